@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what the build needs, then builds the front end and the native program.
+# Usage: scripts/build.sh [build folder] [extra CMake options...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${1:-$root/build}
+shift || true
+
+bash "$root/scripts/install-deps.sh"
+
+# npm ci only when the lock file changed since the last install.
+stamp="$root/web/node_modules/.tolvane-lock.sha256"
+lock_sum=$(sha256sum "$root/web/package-lock.json" | cut -d' ' -f1)
+if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$lock_sum" ]; then
+  (cd "$root/web" && npm ci --no-audit --no-fund --loglevel=error)
+  echo "$lock_sum" > "$stamp"
+fi
+
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+[ -f "$build_dir/CMakeCache.txt" ] && generator=()
+cmake -S "$root" -B "$build_dir" "${generator[@]}" "$@" >/dev/null
+cmake --build "$build_dir" -j"$(nproc)"

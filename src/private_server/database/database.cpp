@@ -1,0 +1,63 @@
+#include "private_server/database/database.hpp"
+
+#include <system_error>
+
+#include "private_server/database/connection.hpp"
+#include "private_server/database/migrations.hpp"
+#include "support/text.hpp"
+
+namespace tolvane::private_server {
+
+namespace {
+
+Status create_folder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return fail(support::os_error_text(error.value()));
+  return {};
+}
+
+Result<OwnedConnection> open_connection(const std::filesystem::path& file) {
+  sqlite3* raw = nullptr;
+  // No SQLite mutex: the connection lock of Database serialises every statement.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+  const int code = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+  OwnedConnection connection(raw);
+  if (code != SQLITE_OK) return fail(raw ? sqlite_error(raw) : std::string(sqlite3_errstr(code)));
+  sqlite3_extended_result_codes(raw, 1);
+  if (sqlite3_busy_timeout(raw, 5000) != SQLITE_OK) return fail(sqlite_error(raw));
+  auto pragmas = execute_batch(raw, "PRAGMA journal_mode = WAL;PRAGMA synchronous = NORMAL;PRAGMA foreign_keys = ON;");
+  if (!pragmas) return fail(pragmas.error());
+  return connection;
+}
+
+}  // namespace
+
+Result<Database> Database::initialize(const std::filesystem::path& data_dir) {
+  for (const auto& folder : {data_dir, data_dir / "assets", data_dir / "backups", data_dir / "logs"}) {
+    auto created = create_folder(folder);
+    if (!created) return fail(created.error());
+  }
+  auto connection = open_connection(data_dir / database_file_name);
+  if (!connection) return fail(connection.error());
+  // On failure the connection closes here, discarding a migration left open.
+  auto migrated = migrate(connection->get());
+  if (!migrated) return fail(migrated.error());
+
+  auto shared = std::make_shared<SharedConnection>();
+  shared->connection = std::move(*connection);
+  return Database{std::move(shared)};
+}
+
+Result<int64_t> Database::health_check() const {
+  return with_connection(shared, [](sqlite3* connection) -> Result<int64_t> {
+    auto probe = prepare(connection, "SELECT 1");
+    if (!probe) return fail(probe.error());
+    auto row = step_row(connection, probe->get());
+    if (!row) return fail(row.error());
+    if (!*row) return fail("Query returned no rows");
+    return schema_version_with(connection);
+  });
+}
+
+}  // namespace tolvane::private_server

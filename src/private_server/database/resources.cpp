@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <thread>
 #include <string>
 
 #include "private_server/database/connection.hpp"
@@ -15,14 +17,39 @@ constexpr std::array<std::string_view, 11> resource_types = {
     "chequebook", "general-cheque", "workstation",       "asset-metadata", "catalog-asset",
 };
 
-// Statement texts collected under the lock; parsing waits until the lock is released.
-Result<std::vector<support::Json>> parse_payloads(const std::vector<std::string>& texts) {
-  std::vector<support::Json> payloads;
-  payloads.reserve(texts.size());
-  for (const auto& text : texts) {
-    auto payload = support::parse_json(text);
+Status parse_range(const std::vector<std::string>& texts, std::vector<support::Json>& payloads, size_t begin,
+                   size_t end) {
+  for (size_t i = begin; i < end; ++i) {
+    auto payload = support::parse_json(texts[i]);
     if (!payload) return fail(payload.error());
-    payloads.push_back(std::move(*payload));
+    payloads[i] = std::move(*payload);
+  }
+  return {};
+}
+
+// Statement texts collected under the lock; parsing waits until the lock is released.
+// Parsing dominates a long list, so long lists are parsed on several threads.
+Result<std::vector<support::Json>> parse_payloads(const std::vector<std::string>& texts) {
+  constexpr size_t texts_per_thread = 1024;
+  const size_t threads = std::min<size_t>({8, std::max(1u, std::thread::hardware_concurrency()),
+                                           (texts.size() + texts_per_thread - 1) / texts_per_thread});
+  std::vector<support::Json> payloads(texts.size());
+  if (threads <= 1) {
+    if (auto parsed = parse_range(texts, payloads, 0, texts.size()); !parsed) return fail(parsed.error());
+    return payloads;
+  }
+  std::vector<Status> outcomes(threads);
+  {
+    std::vector<std::jthread> workers;
+    const size_t chunk = (texts.size() + threads - 1) / threads;
+    for (size_t t = 0; t < threads; ++t) {
+      workers.emplace_back([&, t] {
+        outcomes[t] = parse_range(texts, payloads, t * chunk, std::min(texts.size(), (t + 1) * chunk));
+      });
+    }
+  }
+  for (const auto& outcome : outcomes) {
+    if (!outcome) return fail(outcome.error());
   }
   return payloads;
 }

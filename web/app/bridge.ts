@@ -1,0 +1,43 @@
+// The one way into the desktop shell. The shell installs a script message
+// handler named "tolvane" whose reply is an envelope { ok, value } or
+// { ok: false, error }.
+
+interface NativeMessageHandler {
+  postMessage(message: { command: string; args: Record<string, unknown> }): Promise<unknown>;
+}
+
+function nativeHandler(): NativeMessageHandler | undefined {
+  if (typeof window === "undefined") return undefined;
+  const webkit = (window as { webkit?: { messageHandlers?: Record<string, NativeMessageHandler | undefined> } })
+    .webkit;
+  return webkit?.messageHandlers?.tolvane;
+}
+
+export function isDesktopShell(): boolean {
+  return nativeHandler() !== undefined;
+}
+
+function errorText(error: unknown): string {
+  if (typeof error === "string") return error;
+  if (error instanceof Error) return error.message;
+  return String(error);
+}
+
+// Resolves with the command's value. A command's own failure rejects with its
+// bare error text; outside the shell the rejection is an Error object.
+export async function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+  const handler = nativeHandler();
+  if (!handler) throw new Error(`The desktop shell is not available to run "${command}".`);
+  let reply: unknown;
+  try {
+    reply = await handler.postMessage({ command, args });
+  } catch (error) {
+    throw errorText(error);
+  }
+  if (typeof reply === "object" && reply !== null && "ok" in reply) {
+    const envelope = reply as { ok: unknown; value?: unknown; error?: unknown };
+    if (envelope.ok === true) return envelope.value as T;
+    throw errorText(envelope.error);
+  }
+  throw `The desktop shell sent an unreadable reply to "${command}".`;
+}

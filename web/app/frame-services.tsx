@@ -1,0 +1,22 @@
+// The one place where the neighbouring subsystems plug into the app root.
+// Each later issue adds its page or screen here, lazily loaded so the first
+// paint carries only the frame.
+import { createContext, useContext, type ReactNode } from "react";
+import type { FrameServices } from "./frame-contract.ts";
+import { abortCatalogSync, startupConnect, stopPrivateServer } from "./workspace-connection.ts";
+
+export const defaultFrameServices: FrameServices = {
+  host: { startupConnect, stopPrivateServer, abortCatalogSync },
+  screens: {},
+  pages: {},
+};
+
+const FrameServicesContext = createContext<FrameServices>(defaultFrameServices);
+
+export function FrameServicesProvider({ services, children }: { services: FrameServices; children: ReactNode }) {
+  return <FrameServicesContext.Provider value={services}>{children}</FrameServicesContext.Provider>;
+}
+
+export function useFrameServices(): FrameServices {
+  return useContext(FrameServicesContext);
+}

@@ -2,7 +2,8 @@
 
 namespace tolvane::app {
 
-// Starts the application and runs until it quits; answers the process exit status.
+// Starts the application and runs its window until it closes, then ends the process;
+// it does not return while the application runs.
 int run(int argc, char** argv);
 
 }  // namespace tolvane::app

@@ -124,18 +124,24 @@ Result<int> wait_for(pid_t pid) {
 
 }  // namespace
 
-Result<ToolOutput> run_tool(const std::string& name, const std::vector<std::string>& arguments,
-                            const EnvironmentOverrides& environment) {
+Result<ToolOutput> run_tool_raw(const std::string& name, const std::vector<std::string>& arguments,
+                                const EnvironmentOverrides& environment) {
   auto child = spawn(name, arguments, environment, true);
   if (!child) return fail(child.error());
-  std::string out, err;
-  drain(child->stdout_fd, child->stderr_fd, out, err);
+  ToolOutput output;
+  drain(child->stdout_fd, child->stderr_fd, output.stdout_text, output.stderr_text);
   auto status = wait_for(child->pid);
   if (!status) return fail(status.error());
-  ToolOutput output;
   if (WIFEXITED(*status)) output.exit_code = WEXITSTATUS(*status);
-  output.stdout_text = lossy_utf8(out);
-  output.stderr_text = lossy_utf8(err);
+  return output;
+}
+
+Result<ToolOutput> run_tool(const std::string& name, const std::vector<std::string>& arguments,
+                            const EnvironmentOverrides& environment) {
+  auto output = run_tool_raw(name, arguments, environment);
+  if (!output) return output;
+  output->stdout_text = lossy_utf8(output->stdout_text);
+  output->stderr_text = lossy_utf8(output->stderr_text);
   return output;
 }
 

@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# Private host HTTP throughput against nginx serving the same bytes from a static file, and
+# the cost of 10,000 idle keep-alive connections. Everything runs on loopback.
+#
+#   bench/server_bench.sh [path/to/private_host_runner]
+#
+# Environment: DURATION (wrk run length, default 10s), CONNECTIONS (default 64),
+# IDLE_CONNECTIONS (default 10000).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+runner=${1:-$root/build/tests/private_server/server/private_host_runner}
+duration=${DURATION:-10s}
+connections=${CONNECTIONS:-64}
+idle_connections=${IDLE_CONNECTIONS:-10000}
+threads=4  # wrk threads, nginx workers and the host's worker threads alike
+
+for tool in wrk nginx curl python3; do
+  command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 1; }
+done
+[ -x "$runner" ] || { echo "no runner at $runner (build the tests first)" >&2; exit 1; }
+
+# Room for the idle connections on both ends, for this shell and its children.
+ulimit -n "$(ulimit -Hn)"
+if [ "$(ulimit -n)" -lt $((idle_connections + 1000)) ]; then
+  echo "open-file limit $(ulimit -n) is too low for $idle_connections idle connections" >&2
+  exit 1
+fi
+
+work=$(mktemp -d)
+chmod 755 "$work"
+runner_pid=""
+nginx_pid=""
+feeder_pid=""
+cleanup() {
+  [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null
+  [ -n "$runner_pid" ] && kill "$runner_pid" 2>/dev/null && wait "$runner_pid" 2>/dev/null
+  [ -n "$feeder_pid" ] && kill "$feeder_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
+}
+
+host_port=$(free_port)
+nginx_port=$(free_port)
+
+# The host runs until its standard input closes; keep it open with a fifo.
+mkfifo "$work/host-stdin"
+sleep 100000 >"$work/host-stdin" &
+feeder_pid=$!
+"$runner" --port "$host_port" --data-dir "$work/app" <"$work/host-stdin" >"$work/host-status" 2>"$work/host-errors" &
+runner_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/host-status" ] && break
+  sleep 0.05
+done
+[ -s "$work/host-status" ] || { echo "the host did not start: $(cat "$work/host-errors")" >&2; exit 1; }
+host="http://127.0.0.1:$host_port"
+
+mkdir -p "$work/www" "$work/nginx-temp"
+chmod 755 "$work/www"
+curl -sf "$host/health" >"$work/www/health"
+
+cat >"$work/nginx.conf" <<EOF
+worker_processes $threads;
+daemon off;
+pid $work/nginx.pid;
+error_log $work/nginx-error.log;
+events { worker_connections 20000; }
+http {
+  access_log off;
+  keepalive_requests 1000000;
+  client_body_temp_path $work/nginx-temp/body;
+  proxy_temp_path $work/nginx-temp/proxy;
+  fastcgi_temp_path $work/nginx-temp/fastcgi;
+  uwsgi_temp_path $work/nginx-temp/uwsgi;
+  scgi_temp_path $work/nginx-temp/scgi;
+  server {
+    listen 127.0.0.1:$nginx_port;
+    root $work/www;
+    default_type application/json;
+  }
+}
+EOF
+nginx -p "$work" -c "$work/nginx.conf" -e "$work/nginx-error.log" &
+nginx_pid=$!
+for _ in $(seq 100); do
+  curl -sf "http://127.0.0.1:$nginx_port/health" >/dev/null 2>&1 && break
+  sleep 0.05
+done
+cmp -s <(curl -sf "http://127.0.0.1:$nginx_port/health") "$work/www/health" ||
+  { echo "nginx does not serve the same bytes" >&2; exit 1; }
+
+# Prints "<requests per second> <p99 in ms>" for one wrk run.
+measure() {
+  local url=$1
+  shift
+  wrk -t"$threads" -c"$connections" -d"$duration" --latency "$@" "$url" | awk '
+    /Requests\/sec:/ { rate = $2 }
+    $1 == "99%" {
+      value = $2
+      if (value ~ /us$/) { sub(/us$/, "", value); ms = value / 1000 }
+      else if (value ~ /ms$/) { sub(/ms$/, "", value); ms = value }
+      else if (value ~ /s$/) { sub(/s$/, "", value); ms = value * 1000 }
+    }
+    END { printf "%.0f %.3f\n", rate, ms }'
+}
+
+report() {
+  local name=$1 host_result=$2 nginx_result=$3
+  read -r host_rate host_p99 <<<"$host_result"
+  read -r nginx_rate nginx_p99 <<<"$nginx_result"
+  printf '%-22s host %9s req/s  p99 %8s ms | nginx %9s req/s  p99 %8s ms | host/nginx %5.1f %%\n' \
+    "$name" "$host_rate" "$host_p99" "$nginx_rate" "$nginx_p99" \
+    "$(awk -v a="$host_rate" -v b="$nginx_rate" 'BEGIN { print (b > 0 ? 100 * a / b : 0) }')"
+}
+
+echo "wrk: $threads threads, $connections keep-alive connections, $duration per run"
+health_host=$(measure "$host/health")
+health_nginx=$(measure "http://127.0.0.1:$nginx_port/health")
+report "GET /health" "$health_host" "$health_nginx"
+# The same pipeline without storage work: the framework's 404 (empty body) against nginx's /health.
+report "GET /nowhere (404)" "$(measure "$host/nowhere")" "$health_nginx"
+
+# A gated listing, once the banks listing is served: set the host up with a small catalog
+# and list it as the host computer.
+if [ "$(curl -s -o /dev/null -w '%{http_code}' "$host/api/app/banks")" != "404" ]; then
+  python3 - "$host" <<'EOF'
+import json, sys, urllib.request
+banks = [{"id": f"bank-{i}", "name": f"Bank {i}", "source": "catalog"} for i in range(20)]
+body = json.dumps({"registration": {"deploymentMode": "private", "deviceId": "bench-host", "appType": "GENERAL"},
+                   "banks": banks}).encode()
+request = urllib.request.Request(sys.argv[1] + "/api/private/activate", body, {"Content-Type": "application/json"})
+urllib.request.urlopen(request).read()
+EOF
+  curl -sf -H "X-Device-Id: bench-host" "$host/api/app/banks" >"$work/www/banks"
+  listing_host=$(measure "$host/api/app/banks" -H "X-Device-Id: bench-host")
+  listing_nginx=$(measure "http://127.0.0.1:$nginx_port/banks")
+  report "GET /api/app/banks" "$listing_host" "$listing_nginx"
+else
+  echo "GET /api/app/banks      skipped: no gated listing is served yet"
+fi
+
+# Idle keep-alive connections: each makes one request and then stays open doing nothing.
+threads_of() { awk '/^Threads:/ { print $2 }' "/proc/$runner_pid/status"; }
+rss_of() { awk '/^VmRSS:/ { print $2 }' "/proc/$runner_pid/status"; }
+threads_before=$(threads_of)
+rss_before=$(rss_of)
+cat >"$work/idle.py" <<'EOF'
+import socket, sys
+port, count = int(sys.argv[1]), int(sys.argv[2])
+request = b"GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+held = []
+for _ in range(count):
+    s = socket.create_connection(("127.0.0.1", port))
+    s.sendall(request)
+    held.append(s)
+for s in held:
+    answer = b""
+    while b"\r\n\r\n" not in answer:
+        answer += s.recv(4096)
+    if not answer.startswith(b"HTTP/1.1 200"):
+        raise SystemExit("an idle connection got " + answer[:20].decode())
+print("ready", flush=True)
+sys.stdin.readline()
+alive = 0
+for s in held:
+    s.setblocking(False)
+    try:
+        alive += 0 if s.recv(1) == b"" else 1
+    except BlockingIOError:
+        alive += 1
+print(alive, flush=True)
+EOF
+coproc IDLE { python3 "$work/idle.py" "$host_port" "$idle_connections"; }
+idle_out=${IDLE[0]}
+idle_in=${IDLE[1]}
+read -r idle_state <&"$idle_out"
+[ "$idle_state" = "ready" ] || { echo "idle connections could not be opened" >&2; exit 1; }
+threads_idle=$(threads_of)
+rss_idle=$(rss_of)
+health_busy=$(measure "$host/health")
+echo "check" >&"$idle_in"
+read -r still_open <&"$idle_out"
+wait "$IDLE_PID" 2>/dev/null || true
+read -r busy_rate busy_p99 <<<"$health_busy"
+read -r quiet_rate quiet_p99 <<<"$health_host"
+printf 'GET /health with %s idle connections held: %s req/s  p99 %s ms (without: %s req/s  p99 %s ms; %.1f %%)\n' \
+  "$idle_connections" "$busy_rate" "$busy_p99" "$quiet_rate" "$quiet_p99" \
+  "$(awk -v a="$busy_rate" -v b="$quiet_rate" 'BEGIN { print (b > 0 ? 100 * a / b : 0) }')"
+printf 'idle connections: %s opened, %s still open after the run; host threads %s -> %s; RSS %s kB -> %s kB\n' \
+  "$idle_connections" "$still_open" "$threads_before" "$threads_idle" "$rss_before" "$rss_idle"

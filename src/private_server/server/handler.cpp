@@ -1,0 +1,92 @@
+#include "private_server/server/handler.hpp"
+
+#include <cctype>
+
+namespace tolvane::private_server {
+
+std::unexpected<ApiError> api_error(int status, std::string message) {
+  return std::unexpected(ApiError{status, support::Json{{"error", std::move(message)}}});
+}
+
+std::unexpected<ApiError> api_error_with_code(int status, std::string message, std::string code) {
+  return std::unexpected(ApiError{status, support::Json{{"code", std::move(code)}, {"error", std::move(message)}}});
+}
+
+Answer to_answer(const HandlerResult& result) {
+  if (result) return Answer{200, "application/json", support::to_compact_json(*result), {}};
+  return Answer{result.error().status, "application/json", support::to_compact_json(result.error().body), {}};
+}
+
+std::optional<std::string_view> Headers::get(std::string_view name) const {
+  const auto same = [name](std::string_view other) {
+    if (other.size() != name.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(other[i]))) {
+        return false;
+      }
+    }
+    return true;
+  };
+  for (const auto& [field, value] : fields) {
+    if (same(field)) return value;
+  }
+  return std::nullopt;
+}
+
+Answer query_rejection(std::string_view decoder_message) {
+  return Answer{400, "text/plain; charset=utf-8",
+                "Failed to deserialize query string: " + std::string(decoder_message), {}};
+}
+
+Handler headers_handler(std::function<HandlerResult(ApiState, Headers)> body) {
+  return Handler{BodyInput::none, [body = std::move(body)](RequestInputs&& in) -> std::expected<BlockingBody, Answer> {
+                   return BlockingBody([body, state = std::move(in.state), headers = std::move(in.headers)]() mutable {
+                     return to_answer(body(std::move(state), std::move(headers)));
+                   });
+                 }};
+}
+
+Handler json_handler(std::function<HandlerResult(ApiState, Headers, support::Json)> body) {
+  return Handler{BodyInput::json, [body = std::move(body)](RequestInputs&& in) -> std::expected<BlockingBody, Answer> {
+                   return BlockingBody([body, state = std::move(in.state), headers = std::move(in.headers),
+                                        json = std::move(in.json)]() mutable {
+                     return to_answer(body(std::move(state), std::move(headers), std::move(json)));
+                   });
+                 }};
+}
+
+Handler json_only_handler(std::function<HandlerResult(ApiState, support::Json)> body) {
+  return Handler{BodyInput::json, [body = std::move(body)](RequestInputs&& in) -> std::expected<BlockingBody, Answer> {
+                   return BlockingBody([body, state = std::move(in.state), json = std::move(in.json)]() mutable {
+                     return to_answer(body(std::move(state), std::move(json)));
+                   });
+                 }};
+}
+
+Handler peer_json_handler(std::function<HandlerResult(ApiState, PeerAddress, Headers, support::Json)> body) {
+  return Handler{BodyInput::json, [body = std::move(body)](RequestInputs&& in) -> std::expected<BlockingBody, Answer> {
+                   return BlockingBody([body, state = std::move(in.state), peer = std::move(in.peer),
+                                        headers = std::move(in.headers), json = std::move(in.json)]() mutable {
+                     return to_answer(body(std::move(state), std::move(peer), std::move(headers), std::move(json)));
+                   });
+                 }};
+}
+
+Handler raw_body_handler(std::function<HandlerResult(ApiState, Headers, Result<std::string>)> body) {
+  return Handler{BodyInput::raw, [body = std::move(body)](RequestInputs&& in) -> std::expected<BlockingBody, Answer> {
+                   return BlockingBody([body, state = std::move(in.state), headers = std::move(in.headers),
+                                        raw = std::move(in.raw_body)]() mutable {
+                     return to_answer(body(std::move(state), std::move(headers), std::move(raw)));
+                   });
+                 }};
+}
+
+Handler segment_handler(std::function<Answer(ApiState, std::string)> body) {
+  return Handler{BodyInput::none, [body = std::move(body)](RequestInputs&& in) -> std::expected<BlockingBody, Answer> {
+                   return BlockingBody([body, state = std::move(in.state), segment = std::move(in.path_segment)]() mutable {
+                     return body(std::move(state), std::move(segment));
+                   });
+                 }};
+}
+
+}  // namespace tolvane::private_server

@@ -1,0 +1,522 @@
+#include "private_server/server/http_server.hpp"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <exception>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "private_server/server/cors.hpp"
+#include "private_server/server/one_shot_event.hpp"
+#include "private_server/server/query_string.hpp"
+#include "support/json.hpp"
+#include "support/text.hpp"
+
+namespace tolvane::private_server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+using Strand = asio::strand<asio::io_context::executor_type>;
+
+namespace {
+
+// How long a connection that answered with unread request bytes keeps discarding them, so
+// that closing it does not reset the answer away before the client reads it.
+constexpr auto lingering_close = std::chrono::seconds(2);
+constexpr auto accept_retry_pause = std::chrono::seconds(1);
+
+using Clock = std::chrono::steady_clock;
+
+// One client connection. Its coroutine alone reads and writes the socket; other threads
+// only end its pending operations through `cut`.
+struct Connection {
+  explicit Connection(asio::io_context& context) : socket(context) {}
+  tcp::socket socket;
+  PeerAddress peer;
+  std::atomic<bool> idle = false;  // waiting for the first byte of a request
+  // When the current read or write is given up (clock ticks); 0 while none is timed.
+  std::atomic<Clock::rep> deadline = 0;
+  std::mutex closing;  // orders `cut` against the close, so a reused descriptor is never hit
+  bool closed = false;
+};
+
+void time_limit(Connection& connection, Clock::duration limit) {
+  connection.deadline = (Clock::now() + limit).time_since_epoch().count();
+}
+
+void no_time_limit(Connection& connection) { connection.deadline = 0; }
+
+// Ends the connection's pending reads (SHUT_RD) or reads and writes (SHUT_RDWR) from any thread.
+void cut(Connection& connection, int how) {
+  std::lock_guard lock(connection.closing);
+  if (!connection.closed) ::shutdown(connection.socket.native_handle(), how);
+}
+
+}  // namespace
+
+struct HttpServer : std::enable_shared_from_this<HttpServer> {
+  HttpServer(const ServeRuntime& threads, tcp::acceptor listener, Router routes, std::chrono::milliseconds timeout)
+      : runtime(threads),
+        router(std::move(routes)),
+        io_timeout(timeout),
+        accept_strand(asio::make_strand(threads.control)),
+        acceptor(std::move(listener)),
+        accept_pause(accept_strand),
+        sweep_timer(accept_strand),
+        port(acceptor.local_endpoint().port()) {}
+
+  ServeRuntime runtime;
+  Router router;
+  std::chrono::milliseconds io_timeout;
+  Strand accept_strand;
+  tcp::acceptor acceptor;
+  asio::steady_timer accept_pause;
+  asio::steady_timer sweep_timer;
+  uint16_t port;
+
+  std::mutex mutex;
+  std::atomic<bool> stopping = false;
+  size_t open_tasks = 1;  // the accept loop and each connection
+  // Each connection is owned by its coroutine alone; the server only looks it up.
+  std::map<const Connection*, std::weak_ptr<Connection>> connections;
+  size_t next_context = 0;  // accept loop only
+  OneShotEvent finished;
+};
+
+namespace {
+
+void task_ended(HttpServer& server) {
+  {
+    std::lock_guard lock(server.mutex);
+    if (--server.open_tasks != 0) return;
+    // Nothing serves any more: release the storage before anyone learns the task ended.
+    server.router = Router{};
+  }
+  server.finished.fire();
+}
+
+// Ends a connection task whatever way its coroutine leaves.
+struct ConnectionTask {
+  std::shared_ptr<HttpServer> server;
+  std::shared_ptr<Connection> connection;
+  ~ConnectionTask() {
+    {
+      std::lock_guard lock(server->mutex);
+      server->connections.erase(connection.get());
+    }
+    task_ended(*server);
+  }
+};
+
+const boost::system::error_category& http_parse_errors() {
+  return http::make_error_code(http::error::bad_target).category();
+}
+
+bool is_json_content_type(std::string_view value) {
+  std::string mime(value.substr(0, value.find(';')));
+  while (!mime.empty() && (mime.back() == ' ' || mime.back() == '\t')) mime.pop_back();
+  while (!mime.empty() && (mime.front() == ' ' || mime.front() == '\t')) mime.erase(mime.begin());
+  for (char& c : mime) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string_view text = mime;
+  if (!text.starts_with("application/")) return false;
+  const std::string_view subtype = text.substr(std::string_view("application/").size());
+  return subtype == "json" || (subtype.size() > 5 && subtype.ends_with("+json"));
+}
+
+std::string text(beast::string_view view) { return std::string(view.data(), view.size()); }
+
+Answer plain(int status, std::string body) { return Answer{status, "text/plain; charset=utf-8", std::move(body), {}}; }
+
+Answer body_too_large() { return plain(413, "Failed to buffer the request body: length limit exceeded"); }
+
+Answer task_failed(std::string_view failure) {
+  return to_answer(api_error(500, "Private host task failed: " + std::string(failure)));
+}
+
+// Runs a handler body on the blocking pool and resumes the caller on its own executor.
+asio::awaitable<Answer> run_blocking(asio::thread_pool& pool, BlockingBody body) {
+  co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(Answer)>(
+      [&pool](auto handler, BlockingBody work) {
+        asio::post(pool, [handler = std::move(handler), work = std::move(work)]() mutable {
+          Answer answer;
+          {
+            // The body (and the state it holds) is gone before the request resumes.
+            BlockingBody running = std::move(work);
+            try {
+              answer = running();
+            } catch (const std::exception& failure) {
+              answer = task_failed(failure.what());
+            } catch (...) {
+              answer = task_failed("unknown failure");
+            }
+          }
+          auto executor = asio::get_associated_executor(handler);
+          asio::post(executor, [handler = std::move(handler), answer = std::move(answer)]() mutable {
+            handler(std::move(answer));
+          });
+        });
+      },
+      asio::use_awaitable, std::move(body));
+}
+
+struct BodyRead {
+  Result<std::string> body;
+  bool fully_read = false;  // false: request bytes remain unread on the connection
+  bool broken = false;      // the connection cannot carry another request
+};
+
+// Reads the request body after its header, within the body limit.
+asio::awaitable<BodyRead> read_body(HttpServer& server, Connection& connection, beast::flat_buffer& buffer,
+                                    http::request_parser<http::empty_body>& head, bool expects_continue) {
+  if (head.content_length() && *head.content_length() > request_body_limit) {
+    co_return BodyRead{fail("length limit exceeded"), false, false};
+  }
+  error_code ec;
+  time_limit(connection, server.io_timeout);
+  if (expects_continue) {
+    http::response<http::empty_body> go_on{http::status::continue_, 11};
+    co_await http::async_write(connection.socket, go_on, asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) co_return BodyRead{fail(ec.message()), false, true};
+  }
+  http::request_parser<http::string_body> parser(std::move(head));
+  parser.body_limit(request_body_limit);
+  co_await http::async_read(connection.socket, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+  no_time_limit(connection);
+  if (ec == http::error::body_limit) co_return BodyRead{fail("length limit exceeded"), false, false};
+  if (ec) co_return BodyRead{fail(ec.message()), false, true};
+  co_return BodyRead{parser.release().body(), true, false};
+}
+
+struct Exchange {
+  Answer answer;
+  bool keep_alive = false;
+  bool unread_input = false;
+  bool broken = false;
+};
+
+// Everything between a read request header and its answer: preflight, routing, extraction
+// and the handler.
+asio::awaitable<Exchange> respond(HttpServer& server, Connection& connection, beast::flat_buffer& buffer,
+                                  http::request_parser<http::empty_body>& head) {
+  const auto& request = head.get();
+  const http::verb method = request.method();
+  const bool wants_keep_alive = request.keep_alive();
+  const bool expects_continue = beast::iequals(request[http::field::expect], "100-continue");
+  std::optional<std::string> origin;
+  if (const auto found = request.find(http::field::origin); found != request.end()) {
+    origin = text(found->value());
+  }
+  const bool has_body = head.chunked() || head.content_length().value_or(0) > 0;
+  bool body_pending = has_body;
+  bool body_taken = false;  // the header parser went into a body read
+
+  const std::string target = text(request.target());
+  const size_t question = target.find('?');
+  const std::string path = target.substr(0, question);
+  const std::string query = question == std::string::npos ? std::string() : target.substr(question + 1);
+
+  Exchange exchange;
+  HeaderFields cors;
+  if (method == http::verb::options) {
+    cors = preflight_headers(origin, server.port);
+    exchange.answer = Answer{200, "", "", {}};
+  } else {
+    cors = cors_headers(origin, server.port);
+    const RouteMatch match = match_route(server.router, method, path);
+    if (!match.path) {
+      exchange.answer = Answer{404, "", "", {}};
+    } else if (!match.handler) {
+      exchange.answer = Answer{405, "", "", {{"Allow", match.path->allow}}};
+    } else {
+      const Handler& handler = *match.handler;
+      RequestInputs inputs;
+      inputs.state = server.router.state;
+      inputs.peer = connection.peer;
+      for (const auto& field : request) {
+        inputs.headers.fields.emplace_back(text(field.name_string()), text(field.value()));
+      }
+      inputs.query = decode_query(query);
+      std::optional<Answer> rejection;
+      if (!match.segment.empty()) {
+        auto segment = decode_path_segment(match.segment);
+        if (segment) inputs.path_segment = std::move(*segment);
+        else rejection = plain(400, segment.error());
+      }
+      if (!rejection && handler.body == BodyInput::json) {
+        if (!is_json_content_type(text(request[http::field::content_type]))) {
+          rejection = plain(415, "Expected request with `Content-Type: application/json`");
+        } else {
+          body_taken = true;
+          BodyRead read = co_await read_body(server, connection, buffer, head, expects_continue && has_body);
+          if (read.broken) co_return Exchange{{}, false, false, true};
+          body_pending = !read.fully_read;
+          if (!read.body) {
+            rejection = body_too_large();
+          } else if (auto json = support::parse_json(*read.body); !json) {
+            rejection = plain(400, "Failed to parse the request body as JSON: " + json.error());
+          } else {
+            inputs.json = std::move(*json);
+          }
+        }
+      } else if (!rejection && handler.body == BodyInput::raw) {
+        body_taken = true;
+        BodyRead read = co_await read_body(server, connection, buffer, head, expects_continue && has_body);
+        if (read.broken) co_return Exchange{{}, false, false, true};
+        body_pending = !read.fully_read;
+        inputs.raw_body = std::move(read.body);
+      }
+      std::optional<BlockingBody> body;
+      if (!rejection) {
+        try {
+          auto prepared = handler.prepare(std::move(inputs));
+          if (prepared) body = std::move(*prepared);
+          else rejection = std::move(prepared.error());
+        } catch (const std::exception& failure) {
+          rejection = task_failed(failure.what());
+        }
+      }
+      if (rejection) exchange.answer = std::move(*rejection);
+      else exchange.answer = co_await run_blocking(server.runtime.blocking_pool, std::move(*body));
+    }
+  }
+  // A body nobody read is discarded when it fits the limit, so the connection can go on.
+  if (body_pending && !body_taken && !expects_continue &&
+      !(head.content_length() && *head.content_length() > request_body_limit)) {
+    BodyRead drained = co_await read_body(server, connection, buffer, head, false);
+    if (drained.broken) co_return Exchange{{}, false, false, true};
+    body_pending = !drained.fully_read;
+  }
+  for (auto& field : cors) exchange.answer.headers.push_back(std::move(field));
+  exchange.unread_input = body_pending;
+  exchange.keep_alive = wants_keep_alive && !body_pending && !server.stopping;
+  co_return exchange;
+}
+
+// Coroutines here take objects by reference or from named values: g++ 12 frees a temporary
+// passed by value to a coroutine twice.
+asio::awaitable<bool> write_answer(HttpServer& server, Connection& connection, Answer& answer, unsigned version,
+                                   bool head_only, bool keep_alive) {
+  http::response<http::string_body> response;
+  response.version(version);
+  response.result(static_cast<unsigned>(answer.status));
+  if (!answer.content_type.empty()) response.set(http::field::content_type, answer.content_type);
+  for (const auto& [name, value] : answer.headers) response.insert(name, value);
+  response.keep_alive(keep_alive);
+  response.body() = std::move(answer.body);
+  response.prepare_payload();
+  error_code ec;
+  time_limit(connection, server.io_timeout);
+  if (head_only) {
+    http::response_serializer<http::string_body> serializer(response);
+    co_await http::async_write_header(connection.socket, serializer, asio::redirect_error(asio::use_awaitable, ec));
+  } else {
+    co_await http::async_write(connection.socket, response, asio::redirect_error(asio::use_awaitable, ec));
+  }
+  no_time_limit(connection);
+  co_return !ec;
+}
+
+asio::awaitable<void> close_connection(Connection& connection, bool unread_input) {
+  error_code ec;
+  connection.socket.shutdown(tcp::socket::shutdown_send, ec);
+  if (unread_input && !ec) {
+    time_limit(connection, lingering_close);
+    char scratch[16384];
+    while (!ec) {
+      co_await connection.socket.async_read_some(asio::buffer(scratch), asio::redirect_error(asio::use_awaitable, ec));
+    }
+  }
+  std::lock_guard lock(connection.closing);
+  connection.closed = true;
+  connection.socket.close(ec);
+}
+
+asio::awaitable<void> serve_connection(std::shared_ptr<HttpServer> server, std::shared_ptr<Connection> connection) {
+  ConnectionTask task{server, connection};
+  auto& socket = connection->socket;
+  beast::flat_buffer buffer;
+  bool unread_input = false;
+  for (;;) {
+    error_code ec;
+    // The wait for the next request counts as part of its header read.
+    time_limit(*connection, server->io_timeout);
+    if (buffer.size() == 0) {
+      connection->idle = true;
+      // Checked after marking idle: a shutdown either sees the mark or is seen here.
+      if (server->stopping) break;
+      const size_t received =
+          co_await socket.async_read_some(buffer.prepare(4096), asio::redirect_error(asio::use_awaitable, ec));
+      connection->idle = false;
+      if (ec || received == 0) break;
+      buffer.commit(received);
+    } else if (server->stopping) {
+      break;
+    }
+    http::request_parser<http::empty_body> head;
+    // The limit is checked per route once the header is known (boost::none is mishandled on 1.74).
+    head.body_limit(std::numeric_limits<std::uint64_t>::max());
+    co_await http::async_read_header(socket, buffer, head, asio::redirect_error(asio::use_awaitable, ec));
+    no_time_limit(*connection);
+    if (ec) {
+      const bool malformed = ec.category() == http_parse_errors() &&
+                             ec != http::error::end_of_stream && ec != http::error::partial_message;
+      if (malformed) {
+        Answer bad_request{400, "", "", {}};
+        co_await write_answer(*server, *connection, bad_request, 11, false, false);
+        unread_input = true;
+      }
+      break;
+    }
+    const unsigned version = head.get().version();
+    const bool head_only = head.get().method() == http::verb::head;
+    Exchange exchange = co_await respond(*server, *connection, buffer, head);
+    if (exchange.broken) break;
+    const bool written =
+        co_await write_answer(*server, *connection, exchange.answer, version, head_only, exchange.keep_alive);
+    unread_input = exchange.unread_input;
+    if (!written || !exchange.keep_alive) break;
+  }
+  co_await close_connection(*connection, unread_input);
+}
+
+PeerAddress peer_of(const tcp::socket& socket) {
+  error_code ec;
+  const tcp::endpoint remote = socket.remote_endpoint(ec);
+  if (ec) return {};
+  return PeerAddress{remote.address().to_string(), remote.port(), remote.address().is_loopback()};
+}
+
+void start_connection(const std::shared_ptr<HttpServer>& server, int fd, bool ipv6) {
+  // Connections are spread over the single-threaded contexts; each stays on its own.
+  asio::io_context& context = *server->runtime.connections[server->next_context++ % server->runtime.connections.size()];
+  auto connection = std::make_shared<Connection>(context);
+  error_code ec;
+  connection->socket.assign(ipv6 ? tcp::v6() : tcp::v4(), fd, ec);
+  if (ec) {
+    ::close(fd);
+    return;
+  }
+  connection->peer = peer_of(connection->socket);
+  {
+    std::lock_guard lock(server->mutex);
+    if (server->stopping) return;  // the socket closes with the connection
+    server->connections.emplace(connection.get(), connection);
+    ++server->open_tasks;
+  }
+  asio::co_spawn(context, serve_connection(server, connection), asio::detached);
+}
+
+asio::awaitable<void> accept_loop(std::shared_ptr<HttpServer> server) {
+  struct AcceptTask {
+    HttpServer& server;
+    ~AcceptTask() { task_ended(server); }
+  } task{*server};
+  const bool ipv6 = server->acceptor.local_endpoint().address().is_v6();
+  while (!server->stopping) {
+    error_code ec;
+    co_await server->acceptor.async_wait(tcp::acceptor::wait_read, asio::redirect_error(asio::use_awaitable, ec));
+    if (server->stopping) break;
+    int fd = -1;
+    if (!ec) {
+      // accept4 gives the new socket close-on-exec atomically, so no child can inherit it.
+      fd = ::accept4(server->acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd >= 0) {
+        start_connection(server, fd, ipv6);
+        continue;
+      }
+      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) continue;
+    }
+    // Out of descriptors or memory: the pending connection waits; try again shortly.
+    server->accept_pause.expires_after(accept_retry_pause);
+    co_await server->accept_pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+  }
+}
+
+// Cuts connections whose read or write has outlived its time limit. One sweep for all
+// connections keeps timeouts off the path of every request.
+asio::awaitable<void> sweep_deadlines(std::shared_ptr<HttpServer> server) {
+  const auto interval = std::clamp<Clock::duration>(server->io_timeout / 4, std::chrono::milliseconds(10),
+                                                    std::chrono::seconds(1));
+  while (!server->finished.fired()) {
+    error_code ec;
+    server->sweep_timer.expires_after(interval);
+    co_await server->sweep_timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+    const Clock::rep now = Clock::now().time_since_epoch().count();
+    std::lock_guard lock(server->mutex);
+    for (const auto& [key, entry] : server->connections) {
+      const auto connection = entry.lock();
+      if (!connection) continue;
+      const Clock::rep deadline = connection->deadline;
+      if (deadline != 0 && deadline < now) cut(*connection, SHUT_RDWR);
+    }
+  }
+}
+
+}  // namespace
+
+Result<tcp::acceptor> open_listener(asio::io_context& context, const tcp::endpoint& endpoint) {
+  const int family = endpoint.address().is_v6() ? AF_INET6 : AF_INET;
+  const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return fail(support::os_error_text(errno));
+  tcp::acceptor acceptor(context);
+  error_code ec;
+  acceptor.assign(endpoint.protocol(), fd, ec);
+  if (ec) {
+    ::close(fd);
+    return fail(support::os_error_text(ec.value()));
+  }
+  acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(1024, ec);
+  if (!ec) acceptor.non_blocking(true, ec);
+  if (ec) return fail(support::os_error_text(ec.value()));
+  return acceptor;
+}
+
+std::shared_ptr<HttpServer> serve(const ServeRuntime& runtime, tcp::acceptor listener, Router router,
+                                  std::chrono::milliseconds io_timeout) {
+  auto server = std::make_shared<HttpServer>(runtime, std::move(listener), std::move(router), io_timeout);
+  asio::co_spawn(server->accept_strand, accept_loop(server), asio::detached);
+  asio::co_spawn(server->accept_strand, sweep_deadlines(server), asio::detached);
+  return server;
+}
+
+void begin_shutdown(HttpServer& server) {
+  std::vector<std::shared_ptr<Connection>> open;
+  {
+    std::lock_guard lock(server.mutex);
+    if (server.stopping) return;
+    server.stopping = true;
+    for (const auto& [key, entry] : server.connections) {
+      if (auto connection = entry.lock()) open.push_back(std::move(connection));
+    }
+  }
+  asio::post(server.accept_strand, [server = server.shared_from_this()] {
+    error_code ignored;
+    server->acceptor.close(ignored);
+    server->accept_pause.cancel();
+  });
+  for (const auto& connection : open) {
+    if (connection->idle) cut(*connection, SHUT_RD);
+  }
+}
+
+bool has_finished(const HttpServer& server) { return server.finished.fired(); }
+
+asio::awaitable<void> wait_until_finished(HttpServer& server) { co_await server.finished.wait(); }
+
+}  // namespace tolvane::private_server

@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+
+#include "private_server/server/test_host.hpp"
+#include "support/run_tool.hpp"
+#include "support/text.hpp"
+
+namespace tolvane::private_server {
+namespace {
+
+using namespace std::chrono_literals;
+using support::Json;
+using testing::ask;
+using testing::body_request;
+using testing::send_once;
+using testing::get_request;
+using testing::host_status;
+using testing::port_of;
+using testing::RawClient;
+using testing::start_host;
+using testing::stop_host;
+using testing::TempDir;
+using testing::TestHost;
+
+const std::string stopped_json =
+    R"({"running":false,"lanAccess":false,"bindAddress":null,"localUrl":null,"lanUrl":null,"dataDirectory":null})";
+
+std::string json_of(const testing::StatusResult& status) { return support::to_compact_json(status_to_json(status.value())); }
+
+// A handler body that holds its request until the test lets it go.
+struct HeldRequest {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool entered = false;
+  bool released = false;
+  bool finished = false;
+
+  void hold() {
+    std::unique_lock lock(mutex);
+    entered = true;
+    changed.notify_all();
+    changed.wait(lock, [this] { return released; });
+    finished = true;
+  }
+  void wait_entered() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return entered; });
+  }
+  void release() {
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+  bool has_finished() {
+    std::lock_guard lock(mutex);
+    return finished;
+  }
+};
+
+HandlerTable held_handlers(const std::shared_ptr<HeldRequest>& held) {
+  HandlerTable handlers;
+  handlers["create_payee"] = json_handler([held](ApiState, Headers, Json) -> HandlerResult {
+    held->hold();
+    return Json{{"done", true}};
+  });
+  return handlers;
+}
+
+// A listening socket of the test's own on a loopback port. Like the host, it may reuse a port
+// whose old connections linger in TIME_WAIT, but not one that something still listens on.
+struct OwnListener {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  uint16_t port = 0;
+  explicit OwnListener(uint16_t wanted = 0) {
+    const int reuse = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(wanted);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 1) == 0;
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+  }
+  ~OwnListener() { ::close(fd); }
+  bool bound = false;
+};
+
+std::shared_ptr<PrivateServerManager> manager_on(const std::filesystem::path& app_data, PrivateServerOptions options = {}) {
+  if (options.port == PRIVATE_SERVER_PORT) options.port = 0;
+  return make_private_server_manager([app_data]() -> Result<std::filesystem::path> { return app_data; },
+                                     std::move(options));
+}
+
+TEST(PrivateServerStatusJson, StoppedAndRunningKeepTheirKeyOrder) {
+  TempDir app_data;
+  auto manager = manager_on(app_data.path);
+  EXPECT_EQ(json_of(host_status(*manager)), stopped_json);
+  EXPECT_EQ(json_of(stop_host(*manager)), stopped_json);
+
+  const auto started = start_host(*manager, false);
+  const std::string port = std::to_string(port_of(started.value()));
+  const std::string data_dir = (app_data.path / "private").string();
+  EXPECT_EQ(json_of(started), R"({"running":true,"lanAccess":false,"bindAddress":"127.0.0.1:)" + port +
+                                  R"(","localUrl":"http://127.0.0.1:)" + port + R"(","lanUrl":null,"dataDirectory":")" +
+                                  data_dir + R"("})");
+  EXPECT_EQ(json_of(host_status(*manager)), json_of(started));
+  EXPECT_TRUE(std::filesystem::exists(app_data.path / "private" / "tolvane-private.sqlite3"));
+}
+
+TEST(PrivateServerLifecycle, StartingAgainWithTheSameFlagKeepsTheServer) {
+  TestHost host;
+  RawClient kept(host.port);
+  kept.send(get_request("/health"));
+  ASSERT_EQ(kept.read_answer()->status, 200);
+
+  const auto again = start_host(*host.manager, false);
+  EXPECT_EQ(port_of(again.value()), host.port);
+  EXPECT_FALSE(again->lan_url.has_value());
+  // The same server still holds the same connection.
+  kept.send(get_request("/health"));
+  ASSERT_EQ(kept.read_answer()->status, 200);
+}
+
+TEST(PrivateServerLifecycle, SwitchingLanAccessRestartsOnAllInterfaces) {
+  TestHost host;
+  RawClient old_connection(host.port);
+  old_connection.send(get_request("/health"));
+  ASSERT_EQ(old_connection.read_answer()->status, 200);
+
+  const auto lan = start_host(*host.manager, true);
+  ASSERT_TRUE(lan.has_value()) << lan.error();
+  const std::string port = std::to_string(port_of(*lan));
+  EXPECT_TRUE(lan->running);
+  EXPECT_TRUE(lan->lan_access);
+  EXPECT_EQ(lan->bind_address, "0.0.0.0:" + port);
+  EXPECT_EQ(lan->local_url, "http://127.0.0.1:" + port);
+  if (lan->lan_url) {
+    // "http://" + a non-loopback IPv4 address + ":" + the port.
+    const std::string& url = *lan->lan_url;
+    ASSERT_TRUE(url.starts_with("http://") && url.ends_with(":" + port)) << url;
+    const std::string address = url.substr(7, url.size() - 7 - port.size() - 1);
+    in_addr parsed{};
+    EXPECT_EQ(::inet_pton(AF_INET, address.c_str(), &parsed), 1) << url;
+    EXPECT_FALSE(address.starts_with("127.")) << url;
+  }
+  EXPECT_TRUE(old_connection.closed_by_server());
+  EXPECT_EQ(send_once(port_of(*lan), get_request("/health"))->status, 200);
+
+  const auto local = start_host(*host.manager, false);
+  EXPECT_EQ(local->bind_address, "127.0.0.1:" + std::to_string(port_of(local.value())));
+  EXPECT_FALSE(local->lan_url.has_value());
+}
+
+TEST(PrivateServerLifecycle, RestartWaitsForTheRequestInProgressBeforeOpeningTheDatabase) {
+  TempDir app_data;
+  auto held = std::make_shared<HeldRequest>();
+  std::mutex seen_mutex;
+  std::vector<bool> request_done_at_open;
+  PrivateServerOptions options;
+  options.port = 0;
+  options.handlers = held_handlers(held);
+  auto manager = make_private_server_manager(
+      [&, dir = app_data.path]() -> Result<std::filesystem::path> {
+        std::lock_guard lock(seen_mutex);
+        request_done_at_open.push_back(held->has_finished());
+        return dir;
+      },
+      std::move(options));
+  const uint16_t port = port_of(start_host(*manager, false).value());
+
+  RawClient slow(port);
+  slow.send(body_request("POST", "/api/app/payees", "application/json", "{}"));
+  held->wait_entered();
+  auto restart = ask([&](auto done) { start_private_server(*manager, true, done); });
+  EXPECT_EQ(restart.wait_for(300ms), std::future_status::timeout);
+  held->release();
+
+  const auto restarted = restart.get();
+  ASSERT_TRUE(restarted.has_value()) << restarted.error();
+  EXPECT_TRUE(restarted->lan_access);
+  const auto answer = slow.read_answer();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->body, R"({"done":true})");
+  EXPECT_EQ(answer->header("Connection"), "close");
+  std::lock_guard lock(seen_mutex);
+  EXPECT_EQ(request_done_at_open, (std::vector<bool>{false, true}));
+}
+
+TEST(PrivateServerLifecycle, StopAnswersStoppedAndFreesThePort) {
+  auto held = std::make_shared<HeldRequest>();
+  TestHost host(held_handlers(held));
+  RawClient slow(host.port);
+  slow.send(body_request("POST", "/api/app/payees", "application/json", "{}"));
+  held->wait_entered();
+  auto stopping = ask([&](auto done) { stop_private_server(*host.manager, done); });
+  EXPECT_EQ(stopping.wait_for(300ms), std::future_status::timeout);
+  held->release();
+  EXPECT_EQ(json_of(stopping.get()), stopped_json);
+  EXPECT_EQ(slow.read_answer()->status, 200);
+  EXPECT_EQ(json_of(host_status(*host.manager)), stopped_json);
+  EXPECT_TRUE(OwnListener(host.port).bound);
+}
+
+TEST(PrivateServerLifecycle, StalledClientsDoNotHoldAStop) {
+  // Idle connections close at once, however long the read timeout.
+  {
+    TestHost host({}, std::chrono::minutes(10));
+    RawClient silent(host.port);
+    RawClient kept_alive(host.port);
+    kept_alive.send(get_request("/health"));
+    ASSERT_EQ(kept_alive.read_answer()->status, 200);
+    auto stopped = ask([&](auto done) { stop_private_server(*host.manager, done); });
+    ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(json_of(stopped.get()), stopped_json);
+    EXPECT_TRUE(kept_alive.closed_by_server());
+    EXPECT_TRUE(silent.closed_by_server());
+  }
+  // A client stuck halfway through its header or body is cut off by the read timeout.
+  {
+    HandlerTable handlers;
+    handlers["pair_workstation"] = json_only_handler([](ApiState, Json body) -> HandlerResult { return body; });
+    TestHost host(std::move(handlers), 1s);
+    RawClient half_header(host.port);
+    half_header.send("GET /health HTTP/1.1\r\nHo");
+    RawClient half_body(host.port);
+    half_body.send("POST /api/private/pair HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                   "Content-Length: 100\r\n\r\n{\"a\":");
+    auto stopped = ask([&](auto done) { stop_private_server(*host.manager, done); });
+    ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(json_of(stopped.get()), stopped_json);
+  }
+}
+
+TEST(PrivateServerLifecycle, FailedStartsLeaveTheHostStopped) {
+  // Port taken by another program.
+  {
+    TempDir app_data;
+    OwnListener other;
+    ASSERT_TRUE(other.bound);
+    PrivateServerOptions options;
+    options.port = other.port;
+    auto manager = manager_on(app_data.path, std::move(options));
+    const auto started = start_host(*manager, false);
+    ASSERT_FALSE(started.has_value());
+    EXPECT_EQ(started.error(), "Unable to start Private host on 127.0.0.1:" + std::to_string(other.port) + ": " +
+                                   support::os_error_text(EADDRINUSE));
+    EXPECT_EQ(json_of(host_status(*manager)), stopped_json);
+  }
+  // The shell cannot name the data directory.
+  {
+    auto manager = make_private_server_manager([]() -> Result<std::filesystem::path> { return fail("no home"); });
+    const auto started = start_host(*manager, false);
+    EXPECT_EQ(started.error(), "Unable to resolve app data directory: no home");
+    EXPECT_EQ(json_of(host_status(*manager)), stopped_json);
+  }
+  // The data folder cannot be made: the storage's own text, unchanged.
+  {
+    TempDir app_data;
+    std::ofstream(app_data.path / "private") << "not a folder";
+    auto manager = manager_on(app_data.path);
+    const auto started = start_host(*manager, false);
+    ASSERT_FALSE(started.has_value());
+    EXPECT_EQ(started.error(), Database::initialize(app_data.path / "private").error());
+    EXPECT_EQ(json_of(host_status(*manager)), stopped_json);
+  }
+}
+
+TEST(PrivateServerLifecycle, AFailedRestartStopsTheOldServer) {
+  TempDir app_data;
+  int calls = 0;
+  PrivateServerOptions options;
+  options.port = 0;
+  auto manager = make_private_server_manager(
+      [&, dir = app_data.path]() -> Result<std::filesystem::path> {
+        if (++calls > 1) return fail("gone");
+        return dir;
+      },
+      std::move(options));
+  const uint16_t port = port_of(start_host(*manager, false).value());
+  EXPECT_EQ(start_host(*manager, true).error(), "Unable to resolve app data directory: gone");
+  EXPECT_EQ(json_of(host_status(*manager)), stopped_json);
+  EXPECT_TRUE(OwnListener(port).bound);
+}
+
+TEST(PrivateServerLifecycle, CommandsAnswerInTheOrderTheyWereAsked) {
+  TempDir app_data;
+  auto manager = manager_on(app_data.path);
+  std::mutex mutex;
+  std::vector<std::pair<int, bool>> answers;
+  std::promise<void> last;
+  const auto record = [&](int index) {
+    return [&, index](testing::StatusResult result) {
+      std::lock_guard lock(mutex);
+      answers.emplace_back(index, result.value().running);
+      if (index == 4) last.set_value();
+    };
+  };
+  start_private_server(*manager, false, record(0));
+  private_server_status(*manager, record(1));
+  stop_private_server(*manager, record(2));
+  private_server_status(*manager, record(3));
+  start_private_server(*manager, false, record(4));
+  last.get_future().wait();
+  const std::vector<std::pair<int, bool>> expected{{0, true}, {1, true}, {2, false}, {3, false}, {4, true}};
+  EXPECT_EQ(answers, expected);
+}
+
+TEST(PrivateServerLifecycle, SocketsAreNotInheritedByChildren) {
+  TestHost host;
+  RawClient client(host.port);
+  client.send(get_request("/health"));
+  ASSERT_EQ(client.read_answer()->status, 200);
+  const auto listing = support::run_tool("sh", {"-c", "ls -l /proc/self/fd"});
+  ASSERT_TRUE(listing.has_value());
+  EXPECT_EQ(listing->stdout_text.find("socket:"), std::string::npos) << listing->stdout_text;
+}
+
+TEST(PrivateServerLifecycle, DroppingTheManagerEndsEverythingAndFreesThePort) {
+  TempDir app_data;
+  auto manager = manager_on(app_data.path);
+  const uint16_t port = port_of(start_host(*manager, false).value());
+  RawClient idle(port);
+  idle.send(get_request("/health"));
+  ASSERT_EQ(idle.read_answer()->status, 200);
+  RawClient half(port);
+  half.send("GET /health HTTP/1.1\r\n");
+  manager.reset();
+  EXPECT_TRUE(idle.closed_by_server());
+  EXPECT_TRUE(OwnListener(port).bound);
+}
+
+}  // namespace
+}  // namespace tolvane::private_server

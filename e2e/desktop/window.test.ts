@@ -92,7 +92,7 @@ describe("the main window", () => {
   it("reports the Private host stopped before anything starts it", async () => {
     expect(await callBridge(app.session, "private_server_status")).toEqual({
       ok: true,
-      value: { running: false, lanAccess: false, bindAddress: null, localUrl: null, lanUrl: null, dataDirectory: null },
+      value: { running: false, lanAccess: false, bindAddress: null, localUrl: null, lanUrl: null, dataDirectory: null, pairingCode: null },
     });
   });
 });

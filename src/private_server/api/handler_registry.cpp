@@ -1,11 +1,19 @@
 #include "private_server/api/handler_registry.hpp"
 
+#include "private_server/api/account.hpp"
+#include "private_server/api/host_setup.hpp"
+#include "private_server/api/pairing.hpp"
+
 namespace tolvane::private_server {
 
 HandlerTable registered_handlers() {
   HandlerTable handlers;
   // One line per handler, named as in the route table, for example:
   //   handlers["list_banks"] = headers_handler(list_banks);
+  handlers["set_up_host"] = set_up_host_handler();
+  handlers["pair_workstation"] = json_handler(pair_workstation);
+  handlers["validate"] = headers_handler(validate);
+  handlers["update_account"] = json_handler(update_account);
   return handlers;
 }
 

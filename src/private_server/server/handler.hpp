@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "private_server/api/access_state.hpp"
 #include "private_server/database/database.hpp"
 #include "support/json.hpp"
 #include "support/result.hpp"
@@ -23,6 +24,7 @@ struct ApiState {
   Database database;
   std::filesystem::path assets_folder;
   std::chrono::steady_clock::time_point started;
+  std::shared_ptr<AccessState> access = std::make_shared<AccessState>();
 };
 
 // An HTTP answer as it goes on the wire. An empty content type sends no Content-Type.

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "private_server/api/access_state.hpp"
 #include "private_server/server/http_server.hpp"
 #include "private_server/server/lan_address.hpp"
 #include "private_server/server/router.hpp"
@@ -31,6 +32,7 @@ struct RunningServer {
   tcp::endpoint address;
   bool lan_access = false;
   std::string data_directory;
+  std::shared_ptr<AccessState> access;  // holds the pairing code the status shows
 };
 
 size_t worker_count() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 4); }
@@ -96,6 +98,7 @@ PrivateServerStatus running_status(const RunningServer& server) {
     if (const auto address = outbound_lan_address()) status.lan_url = "http://" + *address + ":" + std::to_string(port);
   }
   status.data_directory = server.data_directory;
+  status.pairing_code = current_pairing_code(server.access->pairing);
   return status;
 }
 
@@ -128,12 +131,13 @@ asio::awaitable<Result<PrivateServerStatus>> start(PrivateServerManager& manager
                    std::to_string(wanted.port()) + ": " + listener.error());
   }
   const tcp::endpoint bound(wanted.address(), listener->local_endpoint().port());
-  ApiState state{std::move(*database), data_dir / "assets", std::chrono::steady_clock::now()};
+  auto access = make_access_state(want_lan);
+  ApiState state{std::move(*database), data_dir / "assets", std::chrono::steady_clock::now(), access};
   ServeRuntime runtime{manager.control(), {}, *manager.blocking_pool};
   for (auto& context : manager.contexts) runtime.connections.push_back(context.get());
   auto task = serve(runtime, std::move(*listener), build_router(std::move(state), manager.options.handlers),
                     manager.options.io_timeout);
-  manager.running = RunningServer{task, ShutdownSender(task.get()), bound, want_lan, data_dir.string()};
+  manager.running = RunningServer{task, ShutdownSender(task.get()), bound, want_lan, data_dir.string(), access};
   co_return running_status(*manager.running);
 }
 
@@ -180,6 +184,7 @@ support::OrderedJson status_to_json(const PrivateServerStatus& status) {
   json["localUrl"] = text_or_null(status.local_url);
   json["lanUrl"] = text_or_null(status.lan_url);
   json["dataDirectory"] = text_or_null(status.data_directory);
+  json["pairingCode"] = text_or_null(status.pairing_code);
   return json;
 }
 

@@ -25,9 +25,11 @@ struct PrivateServerStatus {
   std::optional<std::string> local_url;       // "http://127.0.0.1:3584"
   std::optional<std::string> lan_url;         // only with LAN access and a non-loopback outbound address
   std::optional<std::string> data_directory;  // the data folder as display text
+  std::optional<std::string> pairing_code;    // only while LAN access is on
 };
 
-// Keys in declared order: running, lanAccess, bindAddress, localUrl, lanUrl, dataDirectory.
+// Keys in declared order: running, lanAccess, bindAddress, localUrl, lanUrl, dataDirectory,
+// pairingCode.
 support::OrderedJson status_to_json(const PrivateServerStatus& status);
 
 // How a manager serves. The product uses the defaults; tests pick a free port (0 lets the

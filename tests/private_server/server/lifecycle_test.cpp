@@ -26,7 +26,7 @@ using testing::TempDir;
 using testing::TestHost;
 
 const std::string stopped_json =
-    R"({"running":false,"lanAccess":false,"bindAddress":null,"localUrl":null,"lanUrl":null,"dataDirectory":null})";
+    R"({"running":false,"lanAccess":false,"bindAddress":null,"localUrl":null,"lanUrl":null,"dataDirectory":null,"pairingCode":null})";
 
 std::string json_of(const testing::StatusResult& status) { return support::to_compact_json(status_to_json(status.value())); }
 
@@ -107,7 +107,7 @@ TEST(PrivateServerStatusJson, StoppedAndRunningKeepTheirKeyOrder) {
   const std::string data_dir = (app_data.path / "private").string();
   EXPECT_EQ(json_of(started), R"({"running":true,"lanAccess":false,"bindAddress":"127.0.0.1:)" + port +
                                   R"(","localUrl":"http://127.0.0.1:)" + port + R"(","lanUrl":null,"dataDirectory":")" +
-                                  data_dir + R"("})");
+                                  data_dir + R"(","pairingCode":null})");
   EXPECT_EQ(json_of(host_status(*manager)), json_of(started));
   EXPECT_TRUE(std::filesystem::exists(app_data.path / "private" / "tolvane-private.sqlite3"));
 }

@@ -1,0 +1,69 @@
+#include "private_server/api/account.hpp"
+
+#include <mutex>
+#include <vector>
+
+#include "private_server/api/access_state.hpp"
+#include "private_server/api/asset_urls.hpp"
+#include "private_server/api/workstation_gate.hpp"
+
+namespace tolvane::private_server {
+
+namespace {
+
+void apply_company_changes(support::Json& record, const support::Json& body) {
+  const auto address = body.find("companyAddress");
+  if (address != body.end() && address->is_string()) record["companyAddress"] = *address;
+  const auto remove_logo = body.find("removeCompanyLogo");
+  const auto logo = body.find("companyLogoUrl");
+  if (remove_logo != body.end() && remove_logo->is_boolean() && remove_logo->get<bool>()) {
+    record["companyLogoUrl"] = "";
+  } else if (logo != body.end() && logo->is_string()) {
+    record["companyLogoUrl"] = *logo;
+  }
+}
+
+HandlerResult registration_answer(support::Json registration, const Headers& headers) {
+  rewrite_asset_urls(registration, headers);
+  return support::Json{{"registration", std::move(registration)}};
+}
+
+}  // namespace
+
+HandlerResult validate(const ApiState& state, const Headers& headers) {
+  auto registration = authorized_registration(state, headers);
+  if (!registration) return registration;
+  auto answer = registration_answer(std::move(*registration), headers);
+  (*answer)["valid"] = true;
+  return answer;
+}
+
+HandlerResult update_account(const ApiState& state, const Headers& headers, support::Json body) {
+  // Held from the gate's read to the write, so no set-up or other update lands in between.
+  std::lock_guard guard(state.access->profile_writes);
+  auto caller = admit_caller(state, headers);
+  if (!caller) return std::unexpected(std::move(caller.error()));
+  if (!body.is_object() || !caller->registration.is_object() || !caller->profile.is_object()) {
+    return api_error(400, "A JSON object is required.");
+  }
+
+  apply_company_changes(caller->profile, body);
+  if (caller->host) {
+    if (auto saved = state.database.save_workspace_profile(caller->profile); !saved) {
+      return api_error(500, saved.error());
+    }
+    return registration_answer(std::move(caller->profile), headers);
+  }
+
+  // A workstation changes the office's company details, never the host's identity or
+  // verifier; its own record takes them too, keeping its device id and status.
+  apply_company_changes(caller->registration, body);
+  const std::vector<ResourceWrite> writes = {
+      ResourceWrite{"workstation", request_device_id(headers), std::nullopt, caller->registration}};
+  if (auto saved = state.database.apply_host_setup(caller->profile, writes); !saved) {
+    return api_error(500, saved.error());
+  }
+  return registration_answer(std::move(caller->registration), headers);
+}
+
+}  // namespace tolvane::private_server

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "private_server/server/handler.hpp"
+#include "support/json.hpp"
+
+namespace tolvane::private_server {
+
+// GET /api/app/validate: the caller's own record, proving the host is there and admits it.
+HandlerResult validate(const ApiState& state, const Headers& headers);
+
+// PUT /api/app/account: changes the company address and logo of the workspace profile.
+// A workstation's own record takes the same change and is what it gets back.
+HandlerResult update_account(const ApiState& state, const Headers& headers, support::Json body);
+
+}  // namespace tolvane::private_server

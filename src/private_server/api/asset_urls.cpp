@@ -1,0 +1,67 @@
+#include "private_server/api/asset_urls.hpp"
+
+#include <array>
+
+namespace tolvane::private_server {
+
+namespace {
+
+constexpr std::string_view assets_path = "/assets/";
+constexpr std::array<std::string_view, 4> url_members = {"logoUrl", "imageUrl", "companyLogoUrl", "originalImageUrl"};
+
+bool is_ascii_alnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+bool is_usable_host(std::string_view host) {
+  if (host.empty()) return false;
+  for (const char c : host) {
+    if (!is_ascii_alnum(c) && c != '.' && c != '-' && c != ':' && c != '[' && c != ']') return false;
+  }
+  return true;
+}
+
+bool is_url_member(std::string_view name) {
+  for (const auto member : url_members) {
+    if (name == member) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool is_safe_asset_key(std::string_view key) {
+  if (key.empty() || key.find("..") != std::string_view::npos) return false;
+  for (const char c : key) {
+    if (!is_ascii_alnum(c) && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+std::string request_asset_url(const Headers& headers, std::string_view key) {
+  const auto host = headers.get("host");
+  const std::string_view address = host && is_usable_host(*host) ? *host : fallback_host_address;
+  return "http://" + std::string(address) + std::string(assets_path) + std::string(key);
+}
+
+void rewrite_asset_urls(support::Json& value, const Headers& headers) {
+  if (value.is_array()) {
+    for (auto& element : value) rewrite_asset_urls(element, headers);
+    return;
+  }
+  if (!value.is_object()) return;
+  for (auto member = value.begin(); member != value.end(); ++member) {
+    if (is_url_member(member.key()) && member->is_string()) {
+      const std::string& url = member->get_ref<const std::string&>();
+      const size_t at = url.find(assets_path);
+      if (at != std::string::npos) {
+        const std::string key = url.substr(at + assets_path.size());
+        if (is_safe_asset_key(key)) {
+          *member = request_asset_url(headers, key);
+          continue;
+        }
+      }
+    }
+    rewrite_asset_urls(*member, headers);
+  }
+}
+
+}  // namespace tolvane::private_server

@@ -1,0 +1,85 @@
+#include "private_server/api/host_setup.hpp"
+
+#include <arpa/inet.h>
+
+#include <array>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "private_server/api/access_state.hpp"
+#include "private_server/server/records.hpp"
+
+namespace tolvane::private_server {
+
+namespace {
+
+// Each element with a text `id` becomes one write, its parent the text member
+// `parent_member` names when there is one; anything else is skipped.
+void collect_writes(const support::Json& body, const char* member, const char* resource_type,
+                    const char* parent_member, std::vector<ResourceWrite>& writes) {
+  if (!body.is_object()) return;
+  const auto list = body.find(member);
+  if (list == body.end() || !list->is_array()) return;
+  for (const auto& element : *list) {
+    if (!element.is_object()) continue;
+    const auto id = element.find("id");
+    if (id == element.end() || !id->is_string()) continue;
+    std::optional<std::string> parent;
+    if (parent_member) {
+      const auto parent_id = element.find(parent_member);
+      if (parent_id != element.end() && parent_id->is_string()) parent = parent_id->get<std::string>();
+    }
+    writes.push_back(ResourceWrite{resource_type, id->get<std::string>(), std::move(parent), element});
+  }
+}
+
+}  // namespace
+
+bool is_local_machine_peer(std::string_view peer_ip) {
+  const std::string text(peer_ip);
+  std::array<uint8_t, 16> address{};
+  if (inet_pton(AF_INET, text.c_str(), address.data()) == 1) return address[0] == 127;
+  if (inet_pton(AF_INET6, text.c_str(), address.data()) != 1) return false;
+  static constexpr std::array<uint8_t, 16> ipv6_loopback = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  static constexpr std::array<uint8_t, 12> ipv4_mapped_prefix = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+  if (address == ipv6_loopback) return true;
+  return std::memcmp(address.data(), ipv4_mapped_prefix.data(), ipv4_mapped_prefix.size()) == 0 && address[12] == 127;
+}
+
+HandlerResult set_up_host(const ApiState& state, support::Json body) {
+  const bool wrapped = body.is_object() && body.contains("registration");
+  support::Json profile = wrapped ? body["registration"] : body;
+  const auto mode = profile.find("deploymentMode");
+  if (mode == profile.end() || !mode->is_string() || mode->get_ref<const std::string&>() != "private") {
+    return api_error(400, "Private activation requires a Private registration.");
+  }
+  if (auto device_id = string_field(profile, "deviceId"); !device_id) {
+    return std::unexpected(std::move(device_id.error()));
+  }
+
+  std::vector<ResourceWrite> writes;
+  collect_writes(body, "banks", "bank", nullptr, writes);
+  collect_writes(body, "templates", "template", "bankId", writes);
+
+  std::lock_guard guard(state.access->profile_writes);
+  if (auto stored = state.database.apply_host_setup(profile, writes); !stored) {
+    return api_error(500, stored.error());
+  }
+  return support::Json{{"registration", std::move(profile)}};
+}
+
+Handler set_up_host_handler() {
+  return Handler{BodyInput::json, [](RequestInputs&& in) -> std::expected<BlockingBody, Answer> {
+                   if (!is_local_machine_peer(in.peer.ip)) {
+                     return std::unexpected(
+                         to_answer(api_error(403, "The Private host can only be activated from the machine it runs on.")));
+                   }
+                   return BlockingBody([state = std::move(in.state), json = std::move(in.json)]() mutable {
+                     return to_answer(set_up_host(state, std::move(json)));
+                   });
+                 }};
+}
+
+}  // namespace tolvane::private_server

@@ -3,11 +3,12 @@
 // paint carries only the frame.
 import { createContext, useContext, type ReactNode } from "react";
 import type { FrameServices } from "./frame-contract.ts";
-import { abortCatalogSync, startupConnect, stopPrivateServer } from "./workspace-connection.ts";
+import { hostScreens, hostServices, payeeServices } from "../host/host-services.ts";
 
 export const defaultFrameServices: FrameServices = {
-  host: { startupConnect, stopPrivateServer, abortCatalogSync },
-  screens: {},
+  host: hostServices,
+  payees: payeeServices,
+  screens: { ...hostScreens },
   pages: {},
 };
 

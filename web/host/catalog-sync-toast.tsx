@@ -1,0 +1,30 @@
+// A small card at the top right that follows the catalog sync, over every screen.
+import { LoaderCircle, TriangleAlert } from "lucide-react";
+import type { CatalogSyncToastProps } from "../app/frame-contract.ts";
+
+export function CatalogSyncToast({ status }: CatalogSyncToastProps) {
+  if (!status || status.status === "complete") return null;
+  const syncing = status.status === "syncing";
+  let text: string;
+  if (status.status === "error") text = `${status.message} It will retry the next time TOLVANE starts.`;
+  else if (status.total === null) text = "Checking banks and cheque templates…";
+  else text = `Downloading bank and cheque assets ${status.completed} of ${status.total}`;
+  return (
+    <div
+      role="status"
+      aria-live="polite"
+      data-slot="catalog-sync-toast"
+      className="shadow-surface-md fixed top-4 right-4 z-[70] flex w-[min(24rem,calc(100vw-2rem))] items-start gap-3 rounded-2xl border border-border bg-popover p-4 text-sm text-popover-foreground"
+    >
+      {syncing ? (
+        <LoaderCircle aria-hidden className="mt-0.5 size-4 shrink-0 animate-spin text-primary" />
+      ) : (
+        <TriangleAlert aria-hidden className="mt-0.5 size-4 shrink-0 text-amber-600" />
+      )}
+      <div className="flex min-w-0 flex-col gap-1">
+        <div className="font-medium">{syncing ? "Preparing offline catalog" : "Catalog download paused"}</div>
+        <div className="text-muted-foreground">{text}</div>
+      </div>
+    </div>
+  );
+}

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   libboost-dev libboost-system-dev
-  nlohmann-json3-dev libsqlite3-dev libssl-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev
+  nlohmann-json3-dev libsqlite3-dev libssl-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev libicu-dev
   libgtest-dev libgmock-dev
   xvfb xauth dbus-x11 chromium
   cups cups-client cups-bsd poppler-utils

@@ -1,9 +1,13 @@
 #include "private_server/api/handler_registry.hpp"
 
 #include "private_server/api/account.hpp"
+#include "private_server/api/banks.hpp"
 #include "private_server/api/catalog_assets.hpp"
 #include "private_server/api/host_setup.hpp"
 #include "private_server/api/pairing.hpp"
+#include "private_server/api/payees.hpp"
+#include "private_server/api/template_overrides.hpp"
+#include "private_server/api/templates.hpp"
 #include "private_server/api/uploads.hpp"
 
 namespace tolvane::private_server {
@@ -21,6 +25,20 @@ HandlerTable registered_handlers() {
   handlers["upload_image"] = upload_image_handler();
   handlers["delete_upload"] = json_handler(delete_upload);
   handlers["get_asset"] = segment_handler(get_asset);
+  handlers["list_banks"] = headers_handler(list_banks);
+  handlers["create_bank"] = json_handler(create_bank);
+  handlers["update_bank"] = json_handler(update_bank);
+  handlers["delete_bank"] = json_handler(delete_bank);
+  handlers["list_templates"] = query_handler<BankQuery>(decode_bank_query, list_templates);
+  handlers["save_template"] = json_handler(save_template);
+  handlers["delete_template"] = json_handler(delete_template);
+  handlers["get_override"] = query_handler<TemplateQuery>(decode_template_query, get_override);
+  handlers["save_override"] = json_handler(save_override);
+  handlers["delete_override"] = json_handler(delete_override);
+  handlers["list_payees"] = headers_handler(list_payees);
+  handlers["create_payee"] = json_handler(create_payee);
+  handlers["update_payee"] = json_handler(update_payee);
+  handlers["delete_payee"] = json_handler(delete_payee);
   return handlers;
 }
 

@@ -1,0 +1,84 @@
+#include "private_server/api/banks.hpp"
+
+#include <array>
+
+#include "private_server/api/asset_urls.hpp"
+#include "private_server/api/workstation_gate.hpp"
+#include "private_server/server/records.hpp"
+
+namespace tolvane::private_server {
+
+namespace {
+
+constexpr std::string_view bank_type = "bank";
+// The only members an update may change.
+constexpr std::array<std::string_view, 4> editable_members = {"name", "description", "logoUrl", "logoKey"};
+
+bool is_user_bank(const support::Json& record) {
+  if (!record.is_object()) return false;
+  const auto source = record.find("source");
+  return source != record.end() && source->is_string() && source->get_ref<const std::string&>() == "user";
+}
+
+}  // namespace
+
+HandlerResult list_banks(const ApiState& state, const Headers& headers) {
+  if (auto caller = authorized_registration(state, headers); !caller) return caller;
+  auto banks = state.database.list_resources(bank_type);
+  if (!banks) return api_error(500, banks.error());
+  support::Json list = support::Json::array();
+  for (auto& bank : *banks) {
+    rewrite_asset_urls(bank, headers);
+    list.push_back(std::move(bank));
+  }
+  return support::Json{{"banks", std::move(list)}};
+}
+
+HandlerResult create_bank(const ApiState& state, const Headers& headers, support::Json body) {
+  if (auto caller = authorized_registration(state, headers); !caller) return caller;
+  if (!body.is_object()) return api_error(400, "A JSON object is required.");
+  // A new bank is always an active user bank with no templates yet, whatever was sent.
+  body["active"] = true;
+  body["isUserBank"] = true;
+  body["templateCount"] = 0;
+  body["customTemplateCount"] = 0;
+  if (!body.contains("sortOrder")) body["sortOrder"] = 0;
+  auto bank = with_resource_defaults(std::move(body), "id", "user");
+  if (!bank) return std::unexpected(std::move(bank.error()));
+  const std::string id = (*bank)["id"].get<std::string>();
+  if (auto stored = state.database.upsert_resource(bank_type, id, std::nullopt, *bank); !stored) {
+    return api_error(500, stored.error());
+  }
+  return support::Json{{"bank", std::move(*bank)}};
+}
+
+HandlerResult update_bank(const ApiState& state, const Headers& headers, support::Json body) {
+  if (auto caller = authorized_registration(state, headers); !caller) return caller;
+  auto id = string_field(body, "id");
+  if (!id) return std::unexpected(std::move(id.error()));
+  auto stored = state.database.get_resource(bank_type, *id);
+  if (!stored) return api_error(500, stored.error());
+  if (!*stored) return api_error(404, "Bank not found.");
+  support::Json bank = std::move(**stored);
+  if (!is_user_bank(bank)) return api_error(403, "Catalog banks cannot be edited.");
+
+  for (const auto member : editable_members) {
+    const auto sent = body.find(member);
+    if (sent != body.end()) bank[std::string(member)] = *sent;
+  }
+  bank["updatedAt"] = now_iso();
+  if (auto saved = state.database.upsert_resource(bank_type, *id, std::nullopt, bank); !saved) {
+    return api_error(500, saved.error());
+  }
+  return support::Json{{"bank", std::move(bank)}};
+}
+
+HandlerResult delete_bank(const ApiState& state, const Headers& headers, support::Json body) {
+  if (auto caller = authorized_registration(state, headers); !caller) return caller;
+  auto bank_id = string_field(body, "bankId");
+  if (!bank_id) return std::unexpected(std::move(bank_id.error()));
+  if (auto deleted = state.database.delete_bank_cascade(*bank_id); !deleted) return api_error(500, deleted.error());
+  return support::Json{{"success", true}};
+}
+
+}  // namespace tolvane::private_server

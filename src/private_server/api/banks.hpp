@@ -1,0 +1,22 @@
+#pragma once
+
+#include "private_server/server/handler.hpp"
+#include "support/json.hpp"
+
+namespace tolvane::private_server {
+
+// GET /api/app/banks: every bank, catalog and user alike, most recently updated first,
+// with logo URLs pointing at the address this caller used.
+HandlerResult list_banks(const ApiState& state, const Headers& headers);
+
+// POST /api/app/banks: stores a new user bank.
+HandlerResult create_bank(const ApiState& state, const Headers& headers, support::Json body);
+
+// PUT /api/app/banks: changes a user bank's name, description and logo; catalog banks are
+// read-only.
+HandlerResult update_bank(const ApiState& state, const Headers& headers, support::Json body);
+
+// DELETE /api/app/banks: removes the bank with its templates and their overrides.
+HandlerResult delete_bank(const ApiState& state, const Headers& headers, support::Json body);
+
+}  // namespace tolvane::private_server

@@ -3,6 +3,11 @@
 #include "private_server/api/account.hpp"
 #include "private_server/api/banks.hpp"
 #include "private_server/api/catalog_assets.hpp"
+#include "private_server/api/cheque_job_list.hpp"
+#include "private_server/api/cheque_jobs.hpp"
+#include "private_server/api/chequebooks.hpp"
+#include "private_server/api/general_cheque_list.hpp"
+#include "private_server/api/general_cheques.hpp"
 #include "private_server/api/host_setup.hpp"
 #include "private_server/api/pairing.hpp"
 #include "private_server/api/payees.hpp"
@@ -39,6 +44,17 @@ HandlerTable registered_handlers() {
   handlers["create_payee"] = json_handler(create_payee);
   handlers["update_payee"] = json_handler(update_payee);
   handlers["delete_payee"] = json_handler(delete_payee);
+  handlers["list_chequebooks"] = headers_handler(list_chequebooks);
+  handlers["save_chequebook"] = json_handler(save_chequebook);
+  handlers["delete_chequebook"] = json_handler(delete_chequebook);
+  handlers["list_general_cheques"] = query_handler<GeneralChequeQuery>(decode_general_cheque_query, list_general_cheques);
+  handlers["save_general_cheque"] = json_handler(save_general_cheque);
+  handlers["delete_general_cheque"] = json_handler(delete_general_cheque);
+  handlers["list_cheque_jobs"] = query_handler<ChequeJobQuery>(decode_cheque_job_query, list_cheque_jobs);
+  handlers["create_cheque_job"] = json_handler(create_cheque_job);
+  handlers["delete_cheque_job"] = json_handler(delete_cheque_job);
+  handlers["list_vouchers"] = headers_handler(list_vouchers);
+  handlers["create_voucher"] = json_handler(create_voucher);
   return handlers;
 }
 

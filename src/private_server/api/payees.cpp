@@ -1,12 +1,10 @@
 #include "private_server/api/payees.hpp"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "private_server/api/unicode_case.hpp"
 #include "private_server/api/workstation_gate.hpp"
 #include "private_server/server/records.hpp"
 #include "support/text.hpp"
@@ -20,12 +18,7 @@ constexpr std::string_view payee_type = "payee";
 // Two names are the same payee when they match after trimming and full Unicode lower-casing
 // (locale-independent, so "Élodie" and " élodie " meet but "Elodie" stays apart).
 std::string comparable_name(std::string_view name) {
-  const std::string_view trimmed = support::trim_unicode_whitespace(name);
-  std::string lowered;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(trimmed.data(), static_cast<int32_t>(trimmed.size())))
-      .toLower(icu::Locale::getRoot())
-      .toUTF8String(lowered);
-  return lowered;
+  return unicode_lower(support::trim_unicode_whitespace(name));
 }
 
 // True when a payee other than `payee_id` already carries `name`.

@@ -1,0 +1,78 @@
+#include "private_server/api/cheque_jobs.hpp"
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "private_server/api/asset_urls.hpp"
+#include "private_server/api/workstation_gate.hpp"
+#include "private_server/server/records.hpp"
+#include "support/text.hpp"
+
+namespace tolvane::private_server {
+
+namespace {
+
+constexpr std::string_view cheque_job_type = "cheque-job";
+constexpr std::string_view voucher_type = "payment-voucher";
+
+// Saves a cheque job or a payment voucher whole under its id.
+HandlerResult create_job(const ApiState& state, const Headers& headers, support::Json body, std::string_view kind) {
+  if (auto caller = authorized_registration(state, headers); !caller) return caller;
+  if (body.is_object()) {
+    if (const auto job_id = body.find("jobId"); job_id != body.end()) {
+      support::Json replaced = std::move(*job_id);
+      body.erase(job_id);
+      if (replaced.is_string() && !support::trim_unicode_whitespace(replaced.get_ref<const std::string&>()).empty()) {
+        body["id"] = std::move(replaced);
+      }
+    }
+  }
+  auto record = with_resource_defaults(std::move(body), "id");
+  if (!record) return std::unexpected(std::move(record.error()));
+  auto id = string_field(*record, "id");
+  if (!id) return std::unexpected(std::move(id.error()));
+  if (auto stored = state.database.upsert_resource(kind, *id, std::nullopt, *record); !stored) {
+    return api_error(500, stored.error());
+  }
+  return support::Json{{"job", std::move(*record)}};
+}
+
+// Every record of the kind, most recently updated first, with asset URLs on the caller's address.
+HandlerResult list_jobs(const ApiState& state, const Headers& headers, std::string_view kind) {
+  if (auto caller = authorized_registration(state, headers); !caller) return caller;
+  auto records = state.database.list_resources(kind);
+  if (!records) return api_error(500, records.error());
+  support::Json jobs = support::Json::array();
+  for (auto& record : *records) {
+    rewrite_asset_urls(record, headers);
+    jobs.push_back(std::move(record));
+  }
+  return support::Json{{"jobs", std::move(jobs)}};
+}
+
+}  // namespace
+
+HandlerResult create_cheque_job(const ApiState& state, const Headers& headers, support::Json body) {
+  return create_job(state, headers, std::move(body), cheque_job_type);
+}
+
+HandlerResult delete_cheque_job(const ApiState& state, const Headers& headers, support::Json body) {
+  if (auto caller = authorized_registration(state, headers); !caller) return caller;
+  auto job_id = string_field(body, "jobId");
+  if (!job_id) return std::unexpected(std::move(job_id.error()));
+  if (auto deleted = state.database.delete_resource(cheque_job_type, *job_id); !deleted) {
+    return api_error(500, deleted.error());
+  }
+  return support::Json{{"success", true}};
+}
+
+HandlerResult create_voucher(const ApiState& state, const Headers& headers, support::Json body) {
+  return create_job(state, headers, std::move(body), voucher_type);
+}
+
+HandlerResult list_vouchers(const ApiState& state, const Headers& headers) {
+  return list_jobs(state, headers, voucher_type);
+}
+
+}  // namespace tolvane::private_server

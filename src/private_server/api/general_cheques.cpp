@@ -1,0 +1,41 @@
+#include "private_server/api/general_cheques.hpp"
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "private_server/api/workstation_gate.hpp"
+#include "private_server/server/records.hpp"
+
+namespace tolvane::private_server {
+
+namespace {
+
+constexpr std::string_view general_cheque_type = "general-cheque";
+
+}  // namespace
+
+HandlerResult save_general_cheque(const ApiState& state, const Headers& headers, support::Json body) {
+  if (auto caller = authorized_registration(state, headers); !caller) return caller;
+  auto record = with_resource_defaults(std::move(body), "id");
+  if (!record) return std::unexpected(std::move(record.error()));
+  auto chequebook_id = string_field(*record, "chequebookId");
+  if (!chequebook_id) return std::unexpected(std::move(chequebook_id.error()));
+  const std::string id = field_str(*record, "id");
+  if (auto stored = state.database.upsert_resource(general_cheque_type, id, *chequebook_id, *record); !stored) {
+    return api_error(500, stored.error());
+  }
+  return support::Json{{"cheque", std::move(*record)}};
+}
+
+HandlerResult delete_general_cheque(const ApiState& state, const Headers& headers, support::Json body) {
+  if (auto caller = authorized_registration(state, headers); !caller) return caller;
+  auto cheque_id = string_field(body, "generalChequeId");
+  if (!cheque_id) return std::unexpected(std::move(cheque_id.error()));
+  if (auto deleted = state.database.delete_resource(general_cheque_type, *cheque_id); !deleted) {
+    return api_error(500, deleted.error());
+  }
+  return support::Json{{"success", true}};
+}
+
+}  // namespace tolvane::private_server

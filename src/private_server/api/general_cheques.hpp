@@ -1,0 +1,14 @@
+#pragma once
+
+#include "private_server/server/handler.hpp"
+#include "support/json.hpp"
+
+namespace tolvane::private_server {
+
+// POST and PUT /api/app/general-cheques: stores the body whole under its chequebook.
+HandlerResult save_general_cheque(const ApiState& state, const Headers& headers, support::Json body);
+
+// DELETE /api/app/general-cheques: removes the cheque `generalChequeId`; an unknown id succeeds too.
+HandlerResult delete_general_cheque(const ApiState& state, const Headers& headers, support::Json body);
+
+}  // namespace tolvane::private_server

@@ -1,0 +1,150 @@
+#include "private_server/api/paged_lists.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "private_server/api/unicode_case.hpp"
+#include "private_server/server/records.hpp"
+#include "support/text.hpp"
+
+namespace tolvane::private_server {
+
+namespace {
+
+constexpr uint32_t default_page_size = 10;
+constexpr uint32_t max_page_size = 50;
+
+Result<std::optional<uint32_t>> query_whole_number(const QueryPairs& pairs, std::string_view name) {
+  auto text = query_member(pairs, name);
+  if (!text) return fail(text.error());
+  if (!*text) return std::optional<uint32_t>();
+  const std::string& digits = **text;
+  const std::string refusal = "`" + std::string(name) + "` must be a whole number from 0 to 4294967295";
+  if (digits.empty()) return fail(refusal);
+  uint64_t value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return fail(refusal);
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+    if (value > UINT32_MAX) return fail(refusal);
+  }
+  return std::optional<uint32_t>(static_cast<uint32_t>(value));
+}
+
+// Splits at every "/".
+std::vector<std::string_view> slash_parts(std::string_view text) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (size_t slash; (slash = text.find('/', start)) != std::string_view::npos; start = slash + 1) {
+    parts.push_back(text.substr(start, slash - start));
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> query_member(const QueryPairs& pairs, std::string_view name) {
+  std::optional<std::string> value;
+  for (const auto& [key, text] : pairs) {
+    if (key != name) continue;
+    if (value) return fail("duplicate field `" + std::string(name) + "`");
+    value = text;
+  }
+  return value;
+}
+
+Result<PageQuery> decode_page_query(const QueryPairs& pairs) {
+  auto page = query_whole_number(pairs, "page");
+  if (!page) return fail(page.error());
+  auto page_size = query_whole_number(pairs, "pageSize");
+  if (!page_size) return fail(page_size.error());
+  return PageQuery{*page, *page_size};
+}
+
+PageRequest page_request(const PageQuery& query) {
+  return PageRequest{std::max<uint32_t>(query.page.value_or(1), 1),
+                     std::clamp<uint32_t>(query.page_size.value_or(default_page_size), 1, max_page_size)};
+}
+
+void sort_newest_first(std::vector<support::Json>& records) {
+  std::vector<std::pair<std::string, support::Json>> keyed;
+  keyed.reserve(records.size());
+  for (auto& record : records) {
+    std::string created = field_str(record, "createdAt");
+    keyed.emplace_back(std::move(created), std::move(record));
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (size_t i = 0; i < keyed.size(); ++i) records[i] = std::move(keyed[i].second);
+}
+
+Page take_page(std::vector<support::Json> records, PageRequest request) {
+  const uint64_t total = records.size();
+  const uint64_t pages = (total + request.page_size - 1) / request.page_size;
+  // 64 bits hold the largest offset, so a page past the last is empty rather than wrapped.
+  const uint64_t offset = (uint64_t{request.page} - 1) * request.page_size;
+  Page page;
+  if (offset < total) {
+    const uint64_t end = std::min<uint64_t>(total, offset + request.page_size);
+    page.records.assign(std::make_move_iterator(records.begin() + static_cast<ptrdiff_t>(offset)),
+                        std::make_move_iterator(records.begin() + static_cast<ptrdiff_t>(end)));
+  }
+  page.pagination = {{"hasNextPage", request.page < pages},
+                     {"hasPreviousPage", request.page > 1},
+                     {"page", request.page},
+                     {"pageSize", request.page_size},
+                     {"total", total},
+                     {"totalPages", std::max<uint64_t>(pages, 1)}};
+  return page;
+}
+
+std::optional<std::string> normalize_filter_date(std::string_view text) {
+  const std::string_view trimmed = support::trim_unicode_whitespace(text);
+  if (trimmed.size() == 10 && trimmed[4] == '-' && trimmed[7] == '-') return std::string(trimmed);
+  const auto parts = slash_parts(trimmed);
+  if (parts.size() == 3 && parts[0].size() == 2 && parts[1].size() == 2 && parts[2].size() == 4) {
+    return std::string(parts[2]) + "-" + std::string(parts[1]) + "-" + std::string(parts[0]);
+  }
+  return std::nullopt;
+}
+
+bool contains_ignore_case(std::string_view value, std::string_view term) {
+  if (term.empty()) return true;
+  return unicode_lower(value).find(unicode_lower(term)) != std::string::npos;
+}
+
+bool within_date_range(const support::Json& record, std::string_view key, const std::optional<std::string>& from,
+                       const std::optional<std::string>& to) {
+  if (!from && !to) return true;
+  const auto date = normalize_filter_date(field_str(record, key));
+  if (!date) return false;
+  if (from && *date < *from) return false;
+  if (to && *date > *to) return false;
+  return true;
+}
+
+bool matches_search(const support::Json& record, std::string_view term) {
+  constexpr std::array<std::string_view, 6> members = {"payee", "payeeName", "memo", "amount", "status", "voucherNo"};
+  for (const auto member : members) {
+    if (contains_ignore_case(field_str(record, member), term)) return true;
+  }
+  if (contains_ignore_case(nested_field_str(record, "bank", "name"), term)) return true;
+  if (contains_ignore_case(nested_field_str(record, "template", "name"), term)) return true;
+  if (!record.is_object()) return false;
+  const auto details = record.find("paymentDetails");
+  if (details == record.end() || !details->is_array()) return false;
+  for (const auto& detail : *details) {
+    for (const std::string_view member : {"docNo", "refNo", "description"}) {
+      if (contains_ignore_case(field_str(detail, member), term)) return true;
+    }
+  }
+  return false;
+}
+
+std::string nested_field_str(const support::Json& record, std::string_view outer, std::string_view key) {
+  if (!record.is_object()) return {};
+  const auto inner = record.find(outer);
+  return inner == record.end() ? std::string() : field_str(*inner, key);
+}
+
+}  // namespace tolvane::private_server

@@ -1,15 +1,17 @@
 // The one place where the neighbouring subsystems plug into the app root.
 // Each later issue adds its page or screen here, lazily loaded so the first
 // paint carries only the frame.
-import { createContext, useContext, type ReactNode } from "react";
+import { createContext, lazy, useContext, type ReactNode } from "react";
 import type { FrameServices } from "./frame-contract.ts";
 import { hostScreens, hostServices, payeeServices } from "../host/host-services.ts";
+
+const SettingsPage = lazy(() => import("./settings/settings-page.tsx").then((module) => ({ default: module.SettingsPage })));
 
 export const defaultFrameServices: FrameServices = {
   host: hostServices,
   payees: payeeServices,
   screens: { ...hostScreens },
-  pages: {},
+  pages: { SettingsPage },
 };
 
 const FrameServicesContext = createContext<FrameServices>(defaultFrameServices);

@@ -1,0 +1,230 @@
+// The settings page inside the real frame and style sheet, on the host computer with
+// LAN sharing on: no two texts or controls overlap, nothing leaves the content column,
+// and the two-column blocks fold into one column on a narrow window. Screenshots land
+// in web/test-results/settings for a person to look at.
+import "../../index.css";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { cleanup, render, screen } from "@testing-library/react";
+import { page, userEvent } from "vitest/browser";
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { AppShell } from "../app-shell.tsx";
+import type { FrameServices } from "../frame-contract.ts";
+import { FrameServicesProvider } from "../frame-services.tsx";
+import { saveRuntimeConfig } from "../runtime-config.ts";
+import { answer, installFakeShell, removeFakeShell } from "../test-support/fake-shell.ts";
+import { ThemeProvider } from "../theme.tsx";
+import { loadWorkspaceProfile, saveWorkspaceProfile } from "../workspace-profile.ts";
+import { SettingsPage } from "./settings-page.tsx";
+
+const shots = "../../test-results/settings";
+const settle = (ms = 400) => new Promise((resolve) => setTimeout(resolve, ms));
+const box = (element: Element) => element.getBoundingClientRect();
+const overlaps = (a: DOMRect, b: DOMRect) =>
+  a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
+
+const hostStatus = {
+  running: true,
+  lanAccess: true,
+  bindAddress: "0.0.0.0:3584",
+  localUrl: "http://127.0.0.1:3584",
+  lanUrl: "http://192.0.2.15:3584",
+  dataDirectory: "/home/office/.local/share/tolvane/private",
+  pairingCode: "482913",
+};
+
+const inventory = {
+  platform: "Linux",
+  printers: [
+    { name: "Office_Laser_Second_Floor_Long_Queue_Name", isDefault: true, status: "is idle.  enabled since Mon 01 Jan 2026 09:00:00 AM", paperSize: "iso_a4_210x297mm" },
+    { name: "Cheque_Printer", isDefault: false, status: null, paperSize: null },
+  ],
+  notes: ["Printing uses the system print dialog. This panel lists printers visible to the OS and each printer's configured paper size."],
+};
+
+async function showSettings(width: number) {
+  await page.viewport(1200, 900);
+  installFakeShell((command) => {
+    if (command === "private_server_status") return answer(hostStatus);
+    if (command === "list_printers") return answer(inventory);
+    return answer(null);
+  });
+  saveWorkspaceProfile({
+    deploymentMode: "private",
+    appType: "REAL_ESTATE",
+    accountId: "account-1",
+    deviceId: "mac-host",
+    deviceName: "Front desk workstation in the main office",
+    accountName: "Jane Doe",
+    accountEmail: "accounts.payable@harbour-lettings.example",
+    companyName: "Harbour Lettings and Property Management",
+    companyAddress: "Unit 4, Quay Street\nHarbour District\nPort Town 1234",
+    companyLogoUrl: "/brand/zq-logo-app.png",
+  });
+  saveRuntimeConfig({ mode: "private", apiBaseUrl: "http://127.0.0.1:3584/", lanSharing: true });
+  const services: FrameServices = {
+    host: {
+      startupConnect: async () => ({ registration: loadWorkspaceProfile(), valid: true }),
+      stopPrivateServer: async () => ({}),
+      abortCatalogSync: () => {},
+    },
+    screens: {},
+    pages: { SettingsPage },
+  };
+  render(
+    <QueryClientProvider client={new QueryClient()}>
+      <ThemeProvider>
+        <FrameServicesProvider services={services}>
+          <AppShell />
+        </FrameServicesProvider>
+      </ThemeProvider>
+    </QueryClientProvider>,
+  );
+  await userEvent.click(await screen.findByRole("link", { name: "Settings" }));
+  await screen.findByText("482913");
+  await page.viewport(width, 900);
+  await userEvent.click(screen.getByRole("button", { name: "Load printers" }));
+  await screen.findByText("Cheque_Printer");
+  await document.fonts.ready;
+  await settle();
+  return document.querySelector<HTMLElement>('[data-slot="settings-page"]')!;
+}
+
+// Every visible piece of text and every control, each as one box.
+function visibleMarks(root: HTMLElement): HTMLElement[] {
+  const marks = Array.from(root.querySelectorAll<HTMLElement>("button, textarea, img, label, [data-slot=badge]"));
+  for (const element of root.querySelectorAll<HTMLElement>("*")) {
+    const ownText = Array.from(element.childNodes).some((node) => node.nodeType === Node.TEXT_NODE && node.textContent!.trim());
+    if (ownText && !element.closest("button, label, option, select")) marks.push(element);
+  }
+  return marks.filter((element) => {
+    const rect = box(element);
+    return rect.width > 1 && rect.height > 1 && element.checkVisibility({ opacityProperty: true, visibilityProperty: true });
+  });
+}
+
+// The logo's edit and remove buttons float over the preview's corner on purpose.
+const floatsOverLogo = (a: Element, b: Element) =>
+  [a, b].some((element) => element.tagName === "IMG" && element.closest('[data-slot="company-logo-preview"]')) &&
+  [a, b].some((element) => element.matches('[data-slot="company-logo-preview"] :is(button, label)'));
+
+function expectNothingOverlaps(root: HTMLElement) {
+  const marks = visibleMarks(root);
+  expect(marks.length).toBeGreaterThan(5);
+  for (const [i, a] of marks.entries()) {
+    for (const b of marks.slice(i + 1)) {
+      if (a.contains(b) || b.contains(a) || floatsOverLogo(a, b)) continue;
+      const clash = overlaps(box(a), box(b));
+      if (clash) throw new Error(`"${a.textContent || a.outerHTML.slice(0, 60)}" overlaps "${b.textContent || b.outerHTML.slice(0, 60)}"`);
+    }
+  }
+}
+
+function expectInsideColumn(root: HTMLElement) {
+  const column = box(root);
+  expect(root.scrollWidth).toBeLessThanOrEqual(root.clientWidth);
+  for (const element of visibleMarks(root)) {
+    const rect = box(element);
+    expect(rect.left).toBeGreaterThanOrEqual(column.left);
+    expect(rect.right).toBeLessThanOrEqual(column.right + 0.5);
+  }
+  // Texts are not cut, except the device tile's value, which ends in an ellipsis by design.
+  for (const element of visibleMarks(root)) {
+    if (!element.textContent?.trim() || element.closest('[data-slot="settings-info-row"]')) continue;
+    expect(element.scrollWidth, element.textContent).toBeLessThanOrEqual(element.clientWidth + 1);
+  }
+}
+
+// The window is shot one screenful at a time down the scrolling column, so each shot
+// keeps a readable scale.
+async function shootWhole(name: string) {
+  const scroller = document.querySelector<HTMLElement>('[data-slot="app-main"]')!;
+  for (let shot = 0, top = 0; top < scroller.scrollHeight; shot += 1, top += scroller.clientHeight - 60) {
+    scroller.scrollTop = top;
+    await settle(100);
+    await page.screenshot({ path: `${shots}/${name}-${shot + 1}.png` });
+  }
+  scroller.scrollTop = 0;
+}
+
+async function choose(field: string, option: string) {
+  await userEvent.click(screen.getByRole("combobox", { name: field }));
+  await userEvent.click(await screen.findByRole("option", { name: option }));
+  await expect.poll(() => document.querySelector('[role="listbox"]')).toBeNull();
+}
+
+const cards = (root: HTMLElement) => Array.from(root.children) as HTMLElement[];
+
+beforeEach(() => localStorage.clear());
+afterEach(() => {
+  cleanup();
+  removeFakeShell();
+});
+
+describe("the settings page", () => {
+  it("on a wide window sets the account actions beside the account and the logo beside the address", async () => {
+    const root = await showSettings(1200);
+    expect(box(root).width).toBeLessThanOrEqual(72 * 16);
+    const [account, company] = cards(root);
+    const name = screen.getByRole("heading", { name: "Harbour Lettings and Property Management" });
+    const logout = screen.getByRole("button", { name: "Logout" });
+    expect(box(logout).left).toBeGreaterThan(box(name).right);
+    const actionsMiddle = (box(logout).top + box(logout).bottom) / 2;
+    expect(Math.abs(actionsMiddle - (box(account).top + box(account).bottom) / 2)).toBeLessThan(2);
+
+    const preview = company.querySelector('[data-slot="company-logo-preview"]')!;
+    const address = screen.getByRole("textbox", { name: "Company address" });
+    expect(box(preview).width).toBeCloseTo(160, 0);
+    expect(box(preview).height).toBe(144);
+    expect(box(address).left).toBeGreaterThanOrEqual(box(preview).right + 15.5);
+
+    for (const [upper, lower] of cards(root).slice(0, -1).map((card, i) => [card, cards(root)[i + 1]])) {
+      expect(box(lower).top - box(upper).bottom).toBeCloseTo(16, 0);
+    }
+    expectNothingOverlaps(root);
+    expectInsideColumn(root);
+    await shootWhole("settings-1200");
+
+    // In the narrow logo box the empty-preview text stays clear of the corner buttons.
+    await userEvent.click(screen.getByRole("button", { name: "Remove company logo" }));
+    expect(screen.getByText("No company logo").checkVisibility()).toBe(true);
+    expectNothingOverlaps(company);
+    await page.screenshot({ path: `${shots}/settings-1200-logo-removed.png` });
+  });
+
+  it("on a narrow window stacks each card's blocks and still keeps everything apart", async () => {
+    const root = await showSettings(600);
+    const name = screen.getByRole("heading", { name: "Harbour Lettings and Property Management" });
+    const logout = screen.getByRole("button", { name: "Logout" });
+    expect(box(logout).top).toBeGreaterThan(box(name).bottom);
+    const preview = document.querySelector('[data-slot="company-logo-preview"]')!;
+    expect(box(screen.getByRole("textbox", { name: "Company address" })).top).toBeGreaterThan(box(preview).bottom);
+    const sheet = document.querySelector('[data-slot="print-preview-sheet"]')!;
+    expect(box(sheet).top).toBeGreaterThan(box(screen.getByRole("checkbox", { name: "Flip vertically" })).bottom);
+    expectNothingOverlaps(root);
+    expectInsideColumn(root);
+    await shootWhole("settings-600");
+  });
+
+  it("keeps the preview's cheque inside the sheet for every placement", async () => {
+    const root = await showSettings(1200);
+    const sheet = root.querySelector('[data-slot="print-preview-sheet"]')!;
+    const face = screen.getByText("Cheque");
+    for (const orientation of ["Landscape", "Portrait"]) {
+      await choose("Orientation", orientation);
+      for (const position of ["Top left", "Top center", "Bottom right"]) {
+        await choose("Position", position);
+        const [outer, inner] = [box(sheet), box(face)];
+        expect(inner.left).toBeGreaterThanOrEqual(outer.left - 0.5);
+        expect(inner.right).toBeLessThanOrEqual(outer.right + 0.5);
+        expect(inner.top).toBeGreaterThanOrEqual(outer.top - 0.5);
+        expect(inner.bottom).toBeLessThanOrEqual(outer.bottom + 0.5);
+        // Upright means a tall face on the page, lying means a wide one.
+        expect(inner.height > inner.width).toBe(orientation === "Portrait");
+      }
+    }
+    await userEvent.click(screen.getByRole("checkbox", { name: "Flip horizontally" }));
+    await settle(50);
+    await sheet.scrollIntoView();
+    await page.screenshot({ path: `${shots}/preview-portrait-bottom-right-flipped.png` });
+  });
+});

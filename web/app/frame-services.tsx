@@ -6,12 +6,15 @@ import type { FrameServices } from "./frame-contract.ts";
 import { hostScreens, hostServices, payeeServices } from "../host/host-services.ts";
 
 const SettingsPage = lazy(() => import("./settings/settings-page.tsx").then((module) => ({ default: module.SettingsPage })));
+const PayeesDirectory = lazy(() =>
+  import("../cheques/payees-directory.tsx").then((module) => ({ default: module.PayeesDirectory })),
+);
 
 export const defaultFrameServices: FrameServices = {
   host: hostServices,
   payees: payeeServices,
   screens: { ...hostScreens },
-  pages: { SettingsPage },
+  pages: { SettingsPage, PayeesDirectory },
 };
 
 const FrameServicesContext = createContext<FrameServices>(defaultFrameServices);

@@ -1,0 +1,216 @@
+// The field with which a cheque form chooses whom a cheque is paid to. The form owns
+// the payee text, the search text, the open state and the filtering; the picker only
+// draws them and reports choices.
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type Dispatch, type SetStateAction } from "react";
+import { createPortal } from "react-dom";
+import { Check, ChevronsUpDown } from "lucide-react";
+import { normalizeName } from "../host/records-api.ts";
+import { AddPayeeDialog, type SavePayeeByName } from "./add-payee-dialog.tsx";
+import { placePanel } from "./payee-panel-placement.ts";
+import type { Payee } from "./records.ts";
+import { Button } from "./ui/button.tsx";
+import { cn } from "./ui/cn.ts";
+import { Input } from "./ui/input.tsx";
+
+export interface PayeeComboboxProps extends SavePayeeByName {
+  payees: Payee[];
+  filteredPayees: Payee[];
+  hideChevron?: boolean;
+  isOpen: boolean;
+  setIsOpen: Dispatch<SetStateAction<boolean>>;
+  normalizedPayee: string;
+  payeeQuery: string;
+  setPayeeQuery: (query: string) => void;
+  selectedSavedPayeeId: string;
+  setPayee: (name: string) => void;
+  onSelectPayee?: (name: string) => void;
+  triggerClassName?: string;
+}
+
+interface PanelSpot {
+  top: number;
+  left: number;
+  width: number;
+  visible: boolean;
+}
+
+// Before the trigger has been measured the panel waits, invisible, in the window's corner.
+const unplacedSpot: PanelSpot = { top: 0, left: 0, width: 240, visible: false };
+
+export function PayeeCombobox({
+  payees,
+  filteredPayees,
+  hideChevron = false,
+  isOpen,
+  setIsOpen,
+  normalizedPayee,
+  payeeQuery,
+  setPayeeQuery,
+  selectedSavedPayeeId,
+  setPayee,
+  onSelectPayee,
+  onSavePayee,
+  triggerClassName,
+}: PayeeComboboxProps) {
+  const triggerRef = useRef<HTMLButtonElement>(null);
+  const panelRef = useRef<HTMLDivElement>(null);
+  const [spot, setSpot] = useState<PanelSpot | null>(null);
+  const [dialogShown, setDialogShown] = useState(false);
+  const [dialogName, setDialogName] = useState("");
+
+  const place = useCallback(() => {
+    const trigger = triggerRef.current;
+    if (!trigger) return;
+    const panel = panelRef.current;
+    const placed = placePanel(
+      trigger.getBoundingClientRect(),
+      { width: panel?.offsetWidth ?? 0, height: panel?.offsetHeight ?? 0 },
+      { width: window.innerWidth, height: window.innerHeight },
+    );
+    setSpot({ ...placed, visible: true });
+  }, []);
+
+  useLayoutEffect(() => {
+    if (!isOpen) return;
+    place();
+    // Once more when the panel has been laid out and its real size is known.
+    const frame = requestAnimationFrame(place);
+    window.addEventListener("resize", place);
+    // Capture phase, so scrolling any inner container moves the panel too.
+    document.addEventListener("scroll", place, true);
+    return () => {
+      cancelAnimationFrame(frame);
+      window.removeEventListener("resize", place);
+      document.removeEventListener("scroll", place, true);
+    };
+  }, [isOpen, place]);
+
+  useEffect(() => {
+    if (!isOpen) return;
+    const onMouseDown = (event: MouseEvent) => {
+      const target = event.target as Node;
+      if (triggerRef.current?.contains(target) || panelRef.current?.contains(target)) return;
+      setIsOpen(false);
+    };
+    document.addEventListener("mousedown", onMouseDown);
+    return () => document.removeEventListener("mousedown", onMouseDown);
+  }, [isOpen, setIsOpen]);
+
+  const toggle = () => {
+    if (!isOpen) {
+      const width = triggerRef.current?.getBoundingClientRect().width ?? unplacedSpot.width;
+      setSpot({ top: 0, left: 0, width, visible: false });
+    }
+    setIsOpen((open) => !open);
+  };
+
+  const choose = (name: string) => {
+    onSelectPayee?.(name);
+    setPayee(name);
+    setPayeeQuery("");
+    setIsOpen(false);
+  };
+
+  const openAddDialog = () => {
+    setDialogName(normalizeName(payeeQuery !== "" ? payeeQuery : normalizedPayee));
+    setPayeeQuery("");
+    setIsOpen(false);
+    setDialogShown(true);
+  };
+
+  // Applied even when the dialog was closed while its save ran.
+  const applyCreated = (name: string) => {
+    onSelectPayee?.(name);
+    setPayee(name);
+    setPayeeQuery("");
+  };
+
+  const shown = spot ?? unplacedSpot;
+  return (
+    <>
+      <Button
+        ref={triggerRef}
+        id="pay-to"
+        type="button"
+        variant="outline"
+        role="combobox"
+        aria-expanded={isOpen}
+        onClick={toggle}
+        className={cn(
+          "h-8 w-full justify-between gap-2 rounded-[1.375rem] border-transparent bg-input/50 px-3 text-sm font-normal",
+          "focus-visible:border-ring focus-visible:ring-3 focus-visible:ring-ring/30",
+          triggerClassName,
+        )}
+      >
+        <span className="min-w-0 flex-1 truncate text-left">{normalizedPayee || "Select payee"}</span>
+        {hideChevron ? null : <ChevronsUpDown aria-hidden className="size-4 opacity-60" />}
+      </Button>
+      {isOpen &&
+        createPortal(
+          <div
+            ref={panelRef}
+            data-slot="payee-panel"
+            className="theme-floating-panel fixed overflow-hidden rounded-[1.5rem] border border-border/70 bg-white text-popover-foreground"
+            style={{
+              top: shown.top,
+              left: shown.left,
+              width: shown.width,
+              zIndex: 80,
+              visibility: shown.visible ? "visible" : "hidden",
+            }}
+          >
+            <div className="border-b p-2">
+              <Input
+                aria-label="Search payees"
+                placeholder="Search payees..."
+                value={payeeQuery}
+                onChange={(event) => setPayeeQuery(event.target.value)}
+              />
+            </div>
+            <div data-slot="payee-list" className="max-h-72 overflow-y-auto p-2">
+              {filteredPayees.length === 0 ? (
+                <p className="px-3 py-2 text-sm text-muted-foreground">No saved payees found.</p>
+              ) : (
+                filteredPayees.map((payee) => {
+                  const selected = payee.id === selectedSavedPayeeId;
+                  return (
+                    <button
+                      key={payee.id}
+                      type="button"
+                      aria-current={selected || undefined}
+                      onClick={() => choose(payee.name)}
+                      className="flex w-full items-center gap-2 rounded-[1.125rem] px-3 py-2 text-left text-sm outline-none hover:bg-muted focus-visible:bg-muted"
+                    >
+                      <span className="min-w-0 flex-1 truncate">{payee.name}</span>
+                      <Check
+                        aria-hidden
+                        data-slot="payee-check"
+                        className={cn("size-4 shrink-0", selected ? "opacity-100" : "opacity-0")}
+                      />
+                    </button>
+                  );
+                })
+              )}
+            </div>
+            <div className="border-t p-2">
+              <Button type="button" variant="ghost" className="w-full font-medium text-theme-700 hover:text-theme-700" onClick={openAddDialog}>
+                Add payee
+              </Button>
+            </div>
+          </div>,
+          document.body,
+        )}
+      {dialogShown && (
+        <AddPayeeDialog
+          key={dialogName}
+          open
+          onOpenChange={setDialogShown}
+          payees={payees}
+          initialName={dialogName}
+          onSavePayee={onSavePayee}
+          onPayeeCreated={applyCreated}
+        />
+      )}
+    </>
+  );
+}

@@ -1,0 +1,184 @@
+// The payees directory inside the real frame and style sheet, on a wide and a narrow
+// window: no two texts or controls overlap, nothing leaves the content column, no text
+// is cut. Screenshots land in web/test-results/payees for a person to look at.
+import "../index.css";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { cleanup, render, screen, within } from "@testing-library/react";
+import { page, userEvent } from "vitest/browser";
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { AppShell } from "../app/app-shell.tsx";
+import type { FrameServices } from "../app/frame-contract.ts";
+import { FrameServicesProvider } from "../app/frame-services.tsx";
+import type { Payee } from "../app/records.ts";
+import { saveRuntimeConfig } from "../app/runtime-config.ts";
+import { ThemeProvider } from "../app/theme.tsx";
+import { loadWorkspaceProfile, saveWorkspaceProfile } from "../app/workspace-profile.ts";
+import { PayeesDirectory } from "./payees-directory.tsx";
+
+const shots = "../test-results/payees";
+const settle = (ms = 300) => new Promise((resolve) => setTimeout(resolve, ms));
+const box = (element: Element) => element.getBoundingClientRect();
+const overlaps = (a: DOMRect, b: DOMRect) =>
+  a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
+
+const payee = (id: string, name: string, phone: string | null, address: string | null): Payee => ({
+  id,
+  name,
+  phone,
+  address,
+  createdAt: "2026-02-14T09:15:00+00:00",
+  updatedAt: "2026-02-14T09:15:00+00:00",
+});
+
+const listed = [
+  payee("a", "Acme Trading", "+44 20 7946 0000", "1 Quay Street, Harbour District"),
+  payee("b", "Northern Harbour Property Management and Lettings Cooperative Society Limited", null, "Unit 14, Riverside Business Park, Old Mill Lane, Port Town 1234"),
+  payee("c", "Bay Stores", "0800 123 456", null),
+  payee("d", "Café Nord", null, null),
+];
+
+// The sidebar's links are on screen at full width only, so the page is opened there first.
+async function showDirectory(width: number) {
+  await page.viewport(1200, 900);
+  saveWorkspaceProfile({ deploymentMode: "cloud", deviceId: "browser-test", appType: "GENERAL", companyName: "Harbour Lettings" });
+  saveRuntimeConfig({ mode: "cloud", apiBaseUrl: "https://cloud.invalid/", lanSharing: false });
+  const services: FrameServices = {
+    host: {
+      startupConnect: async () => ({ registration: loadWorkspaceProfile(), valid: true }),
+      stopPrivateServer: async () => ({}),
+      abortCatalogSync: () => {},
+    },
+    payees: {
+      listPayees: async () => listed,
+      createPayee: async () => false,
+      updatePayee: async () => false,
+      // Never settles, so the confirmation can be looked at while the delete runs.
+      deletePayee: () => new Promise(() => {}),
+    },
+    screens: {},
+    pages: { PayeesDirectory },
+  };
+  render(
+    <QueryClientProvider client={new QueryClient()}>
+      <ThemeProvider>
+        <FrameServicesProvider services={services}>
+          <AppShell />
+        </FrameServicesProvider>
+      </ThemeProvider>
+    </QueryClientProvider>,
+  );
+  await userEvent.click(await screen.findByRole("link", { name: "Payees Directory" }));
+  await screen.findByText("Acme Trading");
+  await page.viewport(width, 900);
+  await document.fonts.ready;
+  await settle();
+  return document.querySelector<HTMLElement>('[data-slot="payees-directory"]')!;
+}
+
+// Every visible piece of text and every control, each as one box.
+function visibleMarks(root: HTMLElement): HTMLElement[] {
+  const marks = Array.from(root.querySelectorAll<HTMLElement>("button, input, label"));
+  for (const element of root.querySelectorAll<HTMLElement>("*")) {
+    const ownText = Array.from(element.childNodes).some((node) => node.nodeType === Node.TEXT_NODE && node.textContent!.trim());
+    if (ownText && !element.closest("button, label")) marks.push(element);
+  }
+  return marks.filter((element) => {
+    const rect = box(element);
+    return rect.width > 1 && rect.height > 1 && element.checkVisibility({ opacityProperty: true, visibilityProperty: true });
+  });
+}
+
+function expectLaidOutCleanly(root: HTMLElement) {
+  const marks = visibleMarks(root);
+  expect(marks.length).toBeGreaterThan(10);
+  for (const [i, a] of marks.entries()) {
+    for (const b of marks.slice(i + 1)) {
+      if (a.contains(b) || b.contains(a)) continue;
+      if (overlaps(box(a), box(b))) throw new Error(`"${a.textContent || a.outerHTML.slice(0, 60)}" overlaps "${b.textContent || b.outerHTML.slice(0, 60)}"`);
+    }
+  }
+  const column = box(root);
+  expect(root.scrollWidth).toBeLessThanOrEqual(root.clientWidth);
+  for (const element of marks) {
+    const rect = box(element);
+    expect(rect.left).toBeGreaterThanOrEqual(column.left);
+    expect(rect.right).toBeLessThanOrEqual(column.right + 0.5);
+    if (element.tagName !== "INPUT") expect(element.scrollWidth, element.textContent!).toBeLessThanOrEqual(element.clientWidth + 1);
+    // Readable: nothing smaller than the kit's extra-small text.
+    expect(parseFloat(getComputedStyle(element).fontSize)).toBeGreaterThanOrEqual(12);
+  }
+}
+
+const row = (name: string) => screen.getByRole("listitem", { name });
+const rowText = (name: string) => row(name).querySelector("p")!;
+
+beforeEach(() => localStorage.clear());
+afterEach(cleanup);
+
+describe("the payees directory", () => {
+  it("on a wide window keeps each row's buttons beside its text and the add button beside the name", async () => {
+    const root = await showDirectory(1200);
+    const name = document.getElementById("payee-name")!;
+    const save = screen.getByRole("button", { name: "Save payee" });
+    expect(box(save).left).toBeGreaterThan(box(name).right);
+    expect(Math.abs(box(save).top - box(name).top)).toBeLessThan(1);
+    const [phone, address] = [document.getElementById("payee-phone")!, document.getElementById("payee-address")!];
+    expect(box(address).left).toBeGreaterThan(box(phone).right);
+    expect(box(address).top).toBeCloseTo(box(phone).top, 0);
+    for (const name of ["Acme Trading", "Bay Stores"]) {
+      expect(box(within(row(name)).getByRole("button", { name: "Edit" })).left).toBeGreaterThan(box(rowText(name)).right);
+    }
+    expectLaidOutCleanly(root);
+    await page.screenshot({ path: `${shots}/payees-1200.png` });
+
+    await userEvent.click(within(row("Bay Stores")).getByRole("button", { name: "Edit" }));
+    await userEvent.fill(document.getElementById("payee-name")!, "acme trading");
+    await settle(100);
+    expect(screen.getByText("This payee already exists in your saved list.")).toBeVisible();
+    expectLaidOutCleanly(root);
+    await page.screenshot({ path: `${shots}/payees-1200-editing.png` });
+
+    await userEvent.click(within(row("Acme Trading")).getByRole("button", { name: "Delete" }));
+    await userEvent.click(within(screen.getByRole("alertdialog")).getByRole("button", { name: "Delete" }));
+    await settle();
+    const dialog = screen.getByRole("alertdialog");
+    expect(box(dialog).right).toBeLessThanOrEqual(window.innerWidth);
+    await page.screenshot({ path: `${shots}/payees-1200-deleting.png` });
+  });
+
+  it("on a narrow window puts each row's buttons under its text and still keeps everything apart", async () => {
+    const root = await showDirectory(600);
+    const longName = listed[1].name;
+    expect(box(within(row(longName)).getByRole("button", { name: "Edit" })).top).toBeGreaterThan(box(rowText(longName)).bottom);
+    const [phone, address] = [document.getElementById("payee-phone")!, document.getElementById("payee-address")!];
+    expect(box(address).left).toBeGreaterThan(box(phone).right);
+    expectLaidOutCleanly(root);
+    await page.screenshot({ path: `${shots}/payees-600.png` });
+
+    await userEvent.click(within(row("Acme Trading")).getByRole("button", { name: "Edit" }));
+    await settle(100);
+    expectLaidOutCleanly(root);
+    await page.screenshot({ path: `${shots}/payees-600-editing.png` });
+
+    await userEvent.click(within(row("Bay Stores")).getByRole("button", { name: "Delete" }));
+    await settle();
+    const dialog = screen.getByRole("alertdialog");
+    expect(box(dialog).left).toBeGreaterThanOrEqual(0);
+    expect(box(dialog).right).toBeLessThanOrEqual(window.innerWidth);
+    await page.screenshot({ path: `${shots}/payees-600-confirm.png` });
+  });
+
+  it("shows the empty state in the column", async () => {
+    await page.viewport(1200, 900);
+    render(
+      <div data-slot="app-main" className="h-svh overflow-auto">
+        <PayeesDirectory payees={[]} onSavePayee={async () => true} onEditPayee={async () => true} onDeletePayee={async () => {}} />
+      </div>,
+    );
+    await document.fonts.ready;
+    const empty = screen.getByText("No payees yet");
+    const column = box(document.querySelector('[data-slot="payees-directory"]')!);
+    expect(box(empty).width).toBeCloseTo(column.width - 32, 0);
+    await page.screenshot({ path: `${shots}/payees-empty.png` });
+  });
+});

@@ -10,11 +10,21 @@ const PayeesDirectory = lazy(() =>
   import("../cheques/payees-directory.tsx").then((module) => ({ default: module.PayeesDirectory })),
 );
 
+const ChooseBankPage = lazy(() =>
+  import("../templates/choose-bank-page.tsx").then((module) => ({ default: module.ChooseBankPage })),
+);
+const TemplateChooser = lazy(() =>
+  import("../templates/template-chooser.tsx").then((module) => ({ default: module.TemplateChooser })),
+);
+const TemplatesAndBanksPage = lazy(() =>
+  import("../templates/templates-and-banks-page.tsx").then((module) => ({ default: module.TemplatesAndBanksPage })),
+);
+
 export const defaultFrameServices: FrameServices = {
   host: hostServices,
   payees: payeeServices,
   screens: { ...hostScreens },
-  pages: { SettingsPage, PayeesDirectory },
+  pages: { SettingsPage, PayeesDirectory, ChooseBankPage, TemplateChooser, TemplatesAndBanksPage },
 };
 
 const FrameServicesContext = createContext<FrameServices>(defaultFrameServices);

@@ -1,0 +1,157 @@
+// Banks, cheque templates, their printable boxes and per-workspace overrides, and the
+// merges that turn stored box lists into the lists that editors and printing use.
+import type { CaseMode } from "../printing/case-mode.ts";
+import type { DateFormat } from "../printing/dates.ts";
+
+// The host stores bank bodies as sent and lets an update set any of them to null, so
+// only the id is certain.
+export interface Bank {
+  id: string;
+  name?: string | null;
+  logoUrl?: string | null;
+  logoKey?: string | null;
+  source?: string;
+  templateCount?: number;
+  customTemplateCount?: number;
+  isUserBank?: boolean;
+  sortOrder?: number | null;
+  active?: boolean;
+  description?: string;
+}
+
+export const templateFieldKeys = [
+  "payee",
+  "payee_line_2",
+  "amount_words_line_1",
+  "amount_words_line_2",
+  "amount_numbers",
+  "date",
+  "crossing",
+  "memo",
+] as const;
+
+export type TemplateFieldKey = (typeof templateFieldKeys)[number];
+
+export interface TemplateField {
+  // One of `templateFieldKeys`; other keys are carried along and print nothing.
+  key: string;
+  label: string;
+  // Fractions of the template image's width and height.
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  visible: boolean;
+  fontSize?: number;
+  caseMode?: CaseMode;
+  dateFormat?: DateFormat;
+}
+
+export interface ChequeTemplate {
+  id: string;
+  name: string;
+  bankId: string;
+  bankLabel?: string | null;
+  currency: string;
+  decimalPlaces: number;
+  imageUrl: string;
+  imageWidth: number;
+  imageHeight: number;
+  // The geometry may be missing on older records; drawing falls back for each value.
+  chequeWidthMm?: number;
+  chequeHeightMm?: number;
+  pageWidthMm?: number;
+  pageHeightMm?: number;
+  offsetLeftMm?: number;
+  offsetTopMm?: number;
+  fontSize: number;
+  fields: TemplateField[];
+  imageKey?: string | null;
+  originalImageUrl?: string | null;
+  originalImageKey?: string | null;
+  originalImageWidth?: number | null;
+  originalImageHeight?: number | null;
+  originalImageDpiX?: number | null;
+  originalImageDpiY?: number | null;
+  source?: string;
+  sortOrder?: number | null;
+}
+
+export interface TemplateOverride {
+  templateId: string;
+  fontSize: number;
+  fields: TemplateField[];
+}
+
+type DefaultBox = Pick<TemplateField, "key" | "label" | "x" | "y" | "width" | "height" | "visible">;
+
+const defaultBoxes: readonly DefaultBox[] = [
+  { key: "payee", label: "Payee Line 1", x: 0.18, y: 0.28, width: 0.55, height: 0.1, visible: true },
+  { key: "payee_line_2", label: "Payee Line 2", x: 0.1, y: 0.35, width: 0.63, height: 0.08, visible: false },
+  { key: "amount_words_line_1", label: "Amount in words line 1", x: 0.1, y: 0.42, width: 0.72, height: 0.1, visible: true },
+  { key: "amount_words_line_2", label: "Amount in words line 2", x: 0.1, y: 0.5, width: 0.72, height: 0.1, visible: true },
+  { key: "amount_numbers", label: "Amount (numbers)", x: 0.78, y: 0.28, width: 0.18, height: 0.1, visible: true },
+  { key: "date", label: "Date", x: 0.72, y: 0.14, width: 0.24, height: 0.1, visible: true },
+  { key: "crossing", label: "Crossing", x: 0.08, y: 0.08, width: 0.28, height: 0.08, visible: true },
+  { key: "memo", label: "Memo", x: 0.1, y: 0.58, width: 0.35, height: 0.08, visible: true },
+];
+
+const defaultKeys = new Set<string>(templateFieldKeys);
+
+export function defaultTemplateFields(): TemplateField[] {
+  return defaultBoxes.map((box) => ({ ...box }));
+}
+
+// Stored lists come from records that any client may have written: anything that is
+// not a list counts as no list, and entries that are not objects are no boxes.
+function storedBoxes(list: unknown): TemplateField[] {
+  if (!Array.isArray(list)) return [];
+  return list.filter((box): box is TemplateField => typeof box === "object" && box !== null && !Array.isArray(box));
+}
+
+// The last box of each key wins.
+function byKey(boxes: TemplateField[]): Map<string, TemplateField> {
+  return new Map(boxes.map((box) => [box.key, box]));
+}
+
+// The eight boxes in their default order, each carrying what was stored for it (its
+// label excepted), then every box of another key as stored.
+export function mergeTemplateFields(stored: TemplateField[] | null | undefined): TemplateField[] {
+  const boxes = storedBoxes(stored);
+  if (boxes.length === 0) return defaultTemplateFields();
+  const storedByKey = byKey(boxes);
+  const merged = defaultTemplateFields().map((box) => {
+    const saved = storedByKey.get(box.key);
+    return saved ? { ...box, ...saved, label: box.label } : { ...box, visible: false };
+  });
+  return [...merged, ...boxes.filter((box) => !defaultKeys.has(box.key))];
+}
+
+// The template's boxes in its order, each replaced whole by the override's box of the
+// same key, then the override's boxes for keys the template lacks.
+export function mergeOverrideFields(
+  templateFields: TemplateField[] | null | undefined,
+  overrideFields: TemplateField[] | null | undefined,
+): TemplateField[] {
+  const own = storedBoxes(templateFields);
+  const replacements = storedBoxes(overrideFields);
+  const replacementByKey = byKey(replacements);
+  const ownKeys = new Set(own.map((box) => box.key));
+  return [
+    ...own.map((box) => replacementByKey.get(box.key) ?? box),
+    ...replacements.filter((box) => !ownKeys.has(box.key)),
+  ];
+}
+
+const isTextSize = (value: unknown): value is number => typeof value === "number" && Number.isFinite(value) && value > 0;
+
+// The template as this workspace prints it. An override record without a usable text
+// size keeps the template's, so its boxes never print at no size at all.
+export function applyTemplateOverride<T extends ChequeTemplate>(template: T, override: TemplateOverride | null | undefined): T {
+  if (!override) return template;
+  return {
+    ...template,
+    fontSize: isTextSize(override.fontSize) ? override.fontSize : template.fontSize,
+    fields: mergeOverrideFields(template.fields, override.fields),
+  };
+}

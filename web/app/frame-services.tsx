@@ -10,6 +10,10 @@ const PayeesDirectory = lazy(() =>
   import("../cheques/payees-directory.tsx").then((module) => ({ default: module.PayeesDirectory })),
 );
 
+const ChequebooksPage = lazy(() =>
+  import("../cheques/chequebooks-page.tsx").then((module) => ({ default: module.ChequebooksPage })),
+);
+
 const ChooseBankPage = lazy(() =>
   import("../templates/choose-bank-page.tsx").then((module) => ({ default: module.ChooseBankPage })),
 );
@@ -24,7 +28,7 @@ export const defaultFrameServices: FrameServices = {
   host: hostServices,
   payees: payeeServices,
   screens: { ...hostScreens },
-  pages: { SettingsPage, PayeesDirectory, ChooseBankPage, TemplateChooser, TemplatesAndBanksPage },
+  pages: { SettingsPage, PayeesDirectory, ChequebooksPage, ChooseBankPage, TemplateChooser, TemplatesAndBanksPage },
 };
 
 const FrameServicesContext = createContext<FrameServices>(defaultFrameServices);

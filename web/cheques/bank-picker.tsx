@@ -1,0 +1,185 @@
+// The chequebook form's bank field: a trigger showing the chosen bank and a floating,
+// searchable list of every bank, kept inside the window while the page moves.
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { createPortal } from "react-dom";
+import { Check, ChevronsUpDown } from "lucide-react";
+import { placePanel } from "../app/payee-panel-placement.ts";
+import { Badge } from "../app/ui/badge.tsx";
+import { Button } from "../app/ui/button.tsx";
+import { cn } from "../app/ui/cn.ts";
+import { Input } from "../app/ui/input.tsx";
+import { BankLogo, bankName } from "../templates/bank-logo.tsx";
+import type { Bank } from "../templates/template-model.ts";
+
+interface PanelSpot {
+  top: number;
+  left: number;
+  width: number;
+  visible: boolean;
+}
+
+// Before it is measured the panel waits, hidden, in the window's corner.
+const unplacedSpot: PanelSpot = { top: 0, left: 0, width: 320, visible: false };
+const unmeasuredHeight = 360;
+
+function TemplateCount({ bank }: { bank: Bank }) {
+  const count = typeof bank.templateCount === "number" ? bank.templateCount : 0;
+  if (count <= 0) return null;
+  return (
+    <Badge variant="secondary" data-slot="template-count" aria-label={`${count} templates`}>
+      {count}
+    </Badge>
+  );
+}
+
+export function matchingBanks(banks: readonly Bank[], search: string): Bank[] {
+  const wanted = search.trim().toLowerCase();
+  return banks.filter((bank) => bankName(bank).toLowerCase().includes(wanted));
+}
+
+export function BankPicker({
+  id,
+  banks,
+  chosen,
+  onChoose,
+}: {
+  id: string;
+  banks: readonly Bank[];
+  chosen: Bank | null;
+  onChoose: (bank: Bank) => void;
+}) {
+  const triggerRef = useRef<HTMLButtonElement>(null);
+  const panelRef = useRef<HTMLDivElement>(null);
+  const [open, setOpen] = useState(false);
+  const [search, setSearch] = useState("");
+  const [spot, setSpot] = useState<PanelSpot>(unplacedSpot);
+
+  const place = useCallback(() => {
+    const trigger = triggerRef.current;
+    if (!trigger) return;
+    const panel = panelRef.current;
+    const placed = placePanel(
+      trigger.getBoundingClientRect(),
+      { width: panel?.offsetWidth ?? 0, height: panel?.offsetHeight || unmeasuredHeight },
+      { width: window.innerWidth, height: window.innerHeight },
+    );
+    setSpot({ ...placed, visible: true });
+  }, []);
+
+  useLayoutEffect(() => {
+    if (!open) return;
+    place();
+    // Once more after layout, when the panel's real height is known.
+    const frame = requestAnimationFrame(place);
+    window.addEventListener("resize", place);
+    // Capture phase, so a scroll of any inner container moves the panel too.
+    document.addEventListener("scroll", place, true);
+    return () => {
+      cancelAnimationFrame(frame);
+      window.removeEventListener("resize", place);
+      document.removeEventListener("scroll", place, true);
+    };
+  }, [open, place]);
+
+  useEffect(() => {
+    if (!open) return;
+    const onMouseDown = (event: MouseEvent) => {
+      const target = event.target as Node;
+      if (triggerRef.current?.contains(target) || panelRef.current?.contains(target)) return;
+      setOpen(false);
+    };
+    document.addEventListener("mousedown", onMouseDown);
+    return () => document.removeEventListener("mousedown", onMouseDown);
+  }, [open]);
+
+  const toggle = () => {
+    if (!open) {
+      const width = triggerRef.current?.getBoundingClientRect().width || unplacedSpot.width;
+      setSpot({ top: 0, left: 0, width, visible: false });
+    }
+    setOpen(!open);
+  };
+
+  const choose = (bank: Bank) => {
+    onChoose(bank);
+    setOpen(false);
+    setSearch("");
+  };
+
+  const shown = matchingBanks(banks, search);
+  return (
+    <>
+      <Button
+        ref={triggerRef}
+        id={id}
+        type="button"
+        variant="outline"
+        role="combobox"
+        aria-expanded={open}
+        onClick={toggle}
+        className="h-auto min-h-14 w-full justify-between gap-3 rounded-[1.375rem] bg-white px-3 py-2 font-normal"
+      >
+        {chosen ? (
+          <span className="flex min-w-0 flex-1 items-center gap-3">
+            <BankLogo bank={chosen} className="h-10 w-14" />
+            <span className="min-w-0 truncate text-left text-sm font-medium">{bankName(chosen)}</span>
+            <TemplateCount bank={chosen} />
+          </span>
+        ) : (
+          <span className="flex-1 text-left text-sm text-muted-foreground">Select a bank</span>
+        )}
+        <ChevronsUpDown aria-hidden className="size-4 opacity-60" />
+      </Button>
+      {open &&
+        createPortal(
+          <div
+            ref={panelRef}
+            data-slot="bank-panel"
+            className="theme-floating-panel fixed overflow-hidden rounded-[1.5rem] border border-border/70 bg-white text-popover-foreground"
+            style={{
+              top: spot.top,
+              left: spot.left,
+              width: spot.width,
+              zIndex: 80,
+              visibility: spot.visible ? "visible" : "hidden",
+            }}
+          >
+            <div className="border-b p-2">
+              <Input
+                aria-label="Search banks"
+                placeholder="Search banks..."
+                value={search}
+                onChange={(event) => setSearch(event.target.value)}
+              />
+            </div>
+            <div role="listbox" aria-label="Banks" className="max-h-80 overflow-y-auto p-2">
+              {shown.length === 0 ? (
+                <p className="px-3 py-2 text-sm text-muted-foreground">No banks found.</p>
+              ) : (
+                shown.map((bank, index) => {
+                  const selected = bank.id === chosen?.id;
+                  return (
+                    <button
+                      key={`${index}:${bank.id}`}
+                      type="button"
+                      role="option"
+                      aria-selected={selected}
+                      aria-label={bankName(bank)}
+                      onClick={() => choose(bank)}
+                      className="flex w-full items-center gap-3 rounded-[1.125rem] px-2 py-1.5 text-left text-sm outline-none hover:bg-muted focus-visible:bg-muted"
+                    >
+                      <BankLogo bank={bank} className="h-9 w-12" />
+                      <span className="min-w-0 flex-1 truncate">{bankName(bank)}</span>
+                      <TemplateCount bank={bank} />
+                      <Check aria-hidden className={cn("size-4 shrink-0", selected ? "opacity-100" : "opacity-0")} />
+                    </button>
+                  );
+                })
+              )}
+            </div>
+          </div>,
+          document.body,
+        )}
+    </>
+  );
+}

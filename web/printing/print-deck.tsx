@@ -1,0 +1,236 @@
+// The cheque print deck: one print page per target cheque, placed straight under the
+// document body where the print rules show it alone, with the page size for the printer.
+import { useEffect, useMemo, useState } from "react";
+import { createPortal } from "react-dom";
+import { cn } from "../app/ui/cn.ts";
+import type { ChequeTemplate } from "../templates/template-model.ts";
+import { ChequeFace } from "./cheque-face.tsx";
+import type { ChequeTexts, DrawingTemplate, FieldVisibility } from "./cheque-fields.ts";
+import { millimetresPerInch, printLayout } from "./cheque-geometry.ts";
+import { renderChequeImage } from "./cheque-raster.ts";
+import { cssPixelsPerInch } from "./line-fit.ts";
+import { loadPrintPreferences, type PrintPreferences } from "./print-preferences.ts";
+import "./print-rules.css";
+
+/** Nothing to print, every cheque, or the one cheque with this id. */
+export type PrintTarget = null | "all" | string;
+
+export type DeckTemplate = DrawingTemplate & Pick<ChequeTemplate, "id">;
+
+export type VisibilityByCheque = Readonly<Record<string, FieldVisibility>>;
+
+export function targetCheques<T extends ChequeTexts>(cheques: readonly T[], printTarget: PrintTarget): T[] {
+  if (printTarget === null) return [];
+  if (printTarget === "all") return [...cheques];
+  return cheques.filter((cheque) => cheque.id === printTarget);
+}
+
+/** Two renders belong to one request exactly when their keys are equal. */
+export function chequeRequestKey(
+  templateId: string,
+  printPreferences: PrintPreferences | null,
+  cheques: readonly ChequeTexts[],
+  printableFieldVisibility: VisibilityByCheque | null | undefined,
+): string {
+  return JSON.stringify({
+    templateId,
+    printPreferences,
+    cheques: cheques.map((cheque) => ({
+      id: cheque.id,
+      payee: cheque.payee,
+      date: cheque.date,
+      amount: cheque.amount,
+      amountWordsLine1: cheque.amountWordsLine1,
+      amountWordsLine2: cheque.amountWordsLine2,
+      crossing: cheque.crossing,
+      memo: cheque.memo,
+      printableFieldVisibility: printableFieldVisibility?.[cheque.id] ?? {},
+    })),
+  });
+}
+
+/** The page rule the printer takes its paper size from. */
+export function pageSizeRule(pageWidthMm: number, pageHeightMm: number): string {
+  return `@page { size: ${pageWidthMm}mm ${pageHeightMm}mm; margin: 0; }`;
+}
+
+// One pixel short of the sheet: a page exactly as tall as the paper spills a blank sheet.
+const pageHeight = (pageHeightMm: number) => `calc(${pageHeightMm}mm - 1px)`;
+
+export interface PrintPageProps {
+  template: DrawingTemplate;
+  cheque: ChequeTexts;
+  renderedPageImageUrl: string | null;
+  alwaysRender?: boolean;
+  printPreferences?: PrintPreferences | null;
+  printableFieldVisibility?: FieldVisibility | null;
+}
+
+export function PrintPage({
+  template,
+  cheque,
+  renderedPageImageUrl,
+  alwaysRender = false,
+  printPreferences = null,
+  printableFieldVisibility,
+}: PrintPageProps) {
+  const layout = printLayout(template, printPreferences);
+  const placedWidth = `${layout.chequeWidthMm}mm`;
+  const placedHeight = `${layout.chequeHeightMm}mm`;
+  const toTemplatePx = (mm: number, px: number) => (mm * cssPixelsPerInch) / millimetresPerInch / px;
+  const faceTransform = [
+    layout.rotationDeg === 90 ? `translateX(${layout.contentHeightMm}mm) rotate(90deg)` : "",
+    `scale(${toTemplatePx(layout.contentWidthMm, template.imageWidth)}, ${toTemplatePx(layout.contentHeightMm, template.imageHeight)})`,
+  ].join(" ");
+  const flipped = layout.flipHorizontal || layout.flipVertical;
+  return (
+    <div
+      className={cn("print-page", !alwaysRender && "print-page-print-only")}
+      style={{
+        position: "relative",
+        overflow: "hidden",
+        background: "#ffffff",
+        width: `${layout.pageWidthMm}mm`,
+        minWidth: `${layout.pageWidthMm}mm`,
+        height: pageHeight(layout.pageHeightMm),
+        minHeight: pageHeight(layout.pageHeightMm),
+      }}
+    >
+      <div
+        className="print-cheque-stage"
+        style={{
+          position: "absolute",
+          left: `${layout.offsetLeftMm}mm`,
+          top: `${layout.offsetTopMm}mm`,
+          width: placedWidth,
+          height: placedHeight,
+          overflow: "hidden",
+          background: "#ffffff",
+        }}
+      >
+        {renderedPageImageUrl ? (
+          <img
+            src={renderedPageImageUrl}
+            alt=""
+            style={{ position: "absolute", left: 0, top: 0, width: placedWidth, height: placedHeight, display: "block" }}
+          />
+        ) : (
+          <div
+            data-print-fallback=""
+            style={{
+              position: "absolute",
+              left: 0,
+              top: 0,
+              width: placedWidth,
+              height: placedHeight,
+              overflow: "hidden",
+              background: "#ffffff",
+              transformOrigin: "center",
+              transform: flipped
+                ? `scale(${layout.flipHorizontal ? -1 : 1}, ${layout.flipVertical ? -1 : 1})`
+                : undefined,
+            }}
+          >
+            <div style={{ position: "absolute", left: 0, top: 0, transformOrigin: "top left", transform: faceTransform }}>
+              <ChequeFace
+                template={template}
+                cheque={cheque}
+                showChequeImage={false}
+                printableFieldVisibility={printableFieldVisibility}
+              />
+            </div>
+          </div>
+        )}
+      </div>
+    </div>
+  );
+}
+
+interface DeckRender {
+  renderKey: string;
+  images: (string | null)[];
+  status: "ready" | "error";
+}
+
+export interface PrintDeckProps {
+  template: DeckTemplate;
+  cheques: readonly ChequeTexts[];
+  printTarget: PrintTarget;
+  printableFieldVisibility?: VisibilityByCheque | null;
+}
+
+/**
+ * Keep it mounted on the printing screen: it reads the print preferences once, when the
+ * screen first shows it, and renders nothing until a target is set.
+ */
+export function PrintDeck({ template, cheques, printTarget, printableFieldVisibility }: PrintDeckProps) {
+  const [printPreferences] = useState(loadPrintPreferences);
+  const targets = useMemo(() => targetCheques(cheques, printTarget), [cheques, printTarget]);
+  const requestKey = chequeRequestKey(template.id, printPreferences, targets, printableFieldVisibility);
+  // A changed override can alter a drawing without changing the request key.
+  const renderKey = `${requestKey}\n${JSON.stringify(template)}`;
+  const [rendered, setRendered] = useState<DeckRender | null>(null);
+
+  useEffect(() => {
+    if (targets.length === 0) {
+      setRendered(null);
+      return;
+    }
+    let superseded = false;
+    Promise.allSettled(
+      targets.map((cheque) =>
+        renderChequeImage(template, cheque, {
+          printableFieldVisibility: printableFieldVisibility?.[cheque.id],
+          includeBackgroundImage: false,
+          printPreferences,
+        }),
+      ),
+    ).then(
+      (results) => {
+        if (superseded) return;
+        setRendered({
+          renderKey,
+          images: results.map((result) => (result.status === "fulfilled" ? result.value : null)),
+          status: results.every((result) => result.status === "fulfilled") ? "ready" : "error",
+        });
+      },
+      () => {
+        if (!superseded) setRendered({ renderKey, images: targets.map(() => null), status: "error" });
+      },
+    );
+    return () => {
+      superseded = true;
+    };
+    // The render key holds every input that changes a page.
+  }, [renderKey]);
+
+  if (targets.length === 0 || typeof document === "undefined") return null;
+  const current = rendered?.renderKey === renderKey ? rendered : null;
+  const settled = current !== null && current.images.length === targets.length;
+  const ready = settled && current.status === "ready";
+  const layout = printLayout(template, printPreferences);
+  return createPortal(
+    <div
+      className="print-area print-deck pointer-events-none"
+      aria-hidden="true"
+      data-print-active="true"
+      data-print-deck-root="true"
+      data-print-deck-settled={String(settled)}
+      data-print-deck-ready={String(ready)}
+    >
+      <style media="print">{pageSizeRule(layout.pageWidthMm, layout.pageHeightMm)}</style>
+      {targets.map((cheque, index) => (
+        <PrintPage
+          key={`${index}-${cheque.id}`}
+          template={template}
+          cheque={cheque}
+          renderedPageImageUrl={current?.images[index] ?? null}
+          alwaysRender
+          printPreferences={printPreferences}
+          printableFieldVisibility={printableFieldVisibility?.[cheque.id]}
+        />
+      ))}
+    </div>,
+    document.body,
+  );
+}

@@ -5,15 +5,12 @@ import { cleanup, render, screen } from "@testing-library/react";
 import { useState, type CSSProperties } from "react";
 import { DatePicker } from "./date-picker.tsx";
 import { DateRangePicker } from "./date-range-picker.tsx";
+import { box, overlaps, settle } from "../testing/layout-checks.ts";
 
 // Screenshots for a person to look at (web/test-results/date-pickers, git-ignored); they are not compared.
 const shots = "../test-results/date-pickers";
 
 afterEach(() => cleanup());
-
-const settle = (ms = 300) => new Promise((resolve) => setTimeout(resolve, ms));
-const box = (element: Element) => element.getBoundingClientRect();
-const overlaps = (a: DOMRect, b: DOMRect) => a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
 
 function expectInsideWindow(rect: DOMRect) {
   expect(rect.left).toBeGreaterThanOrEqual(0);

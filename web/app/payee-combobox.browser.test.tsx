@@ -11,10 +11,9 @@ import { normalizeName } from "../host/records-api.ts";
 import { PayeeCombobox } from "./payee-combobox.tsx";
 import { filterPayees, findSavedPayee } from "./payee-names.ts";
 import type { Payee } from "./records.ts";
+import { box, settle } from "../testing/layout-checks.ts";
 
 const shots = "../test-results/payee-picker";
-const settle = (ms = 200) => new Promise((resolve) => setTimeout(resolve, ms));
-const box = (element: Element) => element.getBoundingClientRect();
 
 const payees: Payee[] = [
   "Acme Trading",
@@ -66,7 +65,7 @@ async function openPicker(width: number, height: number, offset: number) {
   render(<Form offset={offset} />);
   await document.fonts.ready;
   await userEvent.click(screen.getByRole("combobox", { name: "Pay to" }));
-  await settle();
+  await settle(200);
   return { trigger: screen.getByRole("combobox", { name: "Pay to" }), panel: panel() };
 }
 
@@ -108,7 +107,7 @@ describe("the payee picker", () => {
     await userEvent.fill(within(panel).getByPlaceholderText("Search payees..."), "  acme   TRADING ");
     await page.screenshot({ path: `${shots}/picker-small-searching.png` });
     await userEvent.click(within(panel).getByRole("button", { name: "Add payee" }));
-    await settle();
+    await settle(200);
     const dialog = screen.getByRole("dialog", { name: "Add payee" });
     expect(screen.getByLabelText("Payee name")).toHaveValue("acme TRADING");
     expect(screen.getByText("This payee already exists in your saved list.")).toBeVisible();

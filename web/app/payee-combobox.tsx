@@ -1,16 +1,16 @@
 // The field with which a cheque form chooses whom a cheque is paid to. The form owns
 // the payee text, the search text, the open state and the filtering; the picker only
 // draws them and reports choices.
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, type Dispatch, type SetStateAction } from "react";
+import { useState, type Dispatch, type SetStateAction } from "react";
 import { createPortal } from "react-dom";
 import { Check, ChevronsUpDown } from "lucide-react";
 import { normalizeName } from "../host/records-api.ts";
 import { AddPayeeDialog, type SavePayeeByName } from "./add-payee-dialog.tsx";
-import { placePanel } from "./payee-panel-placement.ts";
 import type { Payee } from "./records.ts";
 import { Button } from "./ui/button.tsx";
 import { cn } from "./ui/cn.ts";
 import { Input } from "./ui/input.tsx";
+import { useFloatingPanel } from "./use-floating-panel.ts";
 
 export interface PayeeComboboxProps extends SavePayeeByName {
   payees: Payee[];
@@ -27,16 +27,6 @@ export interface PayeeComboboxProps extends SavePayeeByName {
   triggerClassName?: string;
 }
 
-interface PanelSpot {
-  top: number;
-  left: number;
-  width: number;
-  visible: boolean;
-}
-
-// Before the trigger has been measured the panel waits, invisible, in the window's corner.
-const unplacedSpot: PanelSpot = { top: 0, left: 0, width: 240, visible: false };
-
 export function PayeeCombobox({
   payees,
   filteredPayees,
@@ -52,55 +42,16 @@ export function PayeeCombobox({
   onSavePayee,
   triggerClassName,
 }: PayeeComboboxProps) {
-  const triggerRef = useRef<HTMLButtonElement>(null);
-  const panelRef = useRef<HTMLDivElement>(null);
-  const [spot, setSpot] = useState<PanelSpot | null>(null);
   const [dialogShown, setDialogShown] = useState(false);
   const [dialogName, setDialogName] = useState("");
-
-  const place = useCallback(() => {
-    const trigger = triggerRef.current;
-    if (!trigger) return;
-    const panel = panelRef.current;
-    const placed = placePanel(
-      trigger.getBoundingClientRect(),
-      { width: panel?.offsetWidth ?? 0, height: panel?.offsetHeight ?? 0 },
-      { width: window.innerWidth, height: window.innerHeight },
-    );
-    setSpot({ ...placed, visible: true });
-  }, []);
-
-  useLayoutEffect(() => {
-    if (!isOpen) return;
-    place();
-    // Once more when the panel has been laid out and its real size is known.
-    const frame = requestAnimationFrame(place);
-    window.addEventListener("resize", place);
-    // Capture phase, so scrolling any inner container moves the panel too.
-    document.addEventListener("scroll", place, true);
-    return () => {
-      cancelAnimationFrame(frame);
-      window.removeEventListener("resize", place);
-      document.removeEventListener("scroll", place, true);
-    };
-  }, [isOpen, place]);
-
-  useEffect(() => {
-    if (!isOpen) return;
-    const onMouseDown = (event: MouseEvent) => {
-      const target = event.target as Node;
-      if (triggerRef.current?.contains(target) || panelRef.current?.contains(target)) return;
-      setIsOpen(false);
-    };
-    document.addEventListener("mousedown", onMouseDown);
-    return () => document.removeEventListener("mousedown", onMouseDown);
-  }, [isOpen, setIsOpen]);
+  const { triggerRef, panelRef, spot: shown, hideUntilPlaced } = useFloatingPanel({
+    open: isOpen,
+    onOpenChange: setIsOpen,
+    unplacedWidth: 240,
+  });
 
   const toggle = () => {
-    if (!isOpen) {
-      const width = triggerRef.current?.getBoundingClientRect().width ?? unplacedSpot.width;
-      setSpot({ top: 0, left: 0, width, visible: false });
-    }
+    if (!isOpen) hideUntilPlaced();
     setIsOpen((open) => !open);
   };
 
@@ -125,7 +76,6 @@ export function PayeeCombobox({
     setPayeeQuery("");
   };
 
-  const shown = spot ?? unplacedSpot;
   return (
     <>
       <Button

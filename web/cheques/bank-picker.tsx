@@ -1,25 +1,17 @@
 // The chequebook form's bank field: a trigger showing the chosen bank and a floating,
 // searchable list of every bank, kept inside the window while the page moves.
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useState } from "react";
 import { createPortal } from "react-dom";
 import { Check, ChevronsUpDown } from "lucide-react";
-import { placePanel } from "../app/payee-panel-placement.ts";
 import { Badge } from "../app/ui/badge.tsx";
 import { Button } from "../app/ui/button.tsx";
 import { cn } from "../app/ui/cn.ts";
 import { Input } from "../app/ui/input.tsx";
+import { useFloatingPanel } from "../app/use-floating-panel.ts";
 import { BankLogo, bankName } from "../templates/bank-logo.tsx";
 import type { Bank } from "../templates/template-model.ts";
 
-interface PanelSpot {
-  top: number;
-  left: number;
-  width: number;
-  visible: boolean;
-}
-
-// Before it is measured the panel waits, hidden, in the window's corner.
-const unplacedSpot: PanelSpot = { top: 0, left: 0, width: 320, visible: false };
+const unplacedWidth = 320;
 const unmeasuredHeight = 360;
 
 function TemplateCount({ bank }: { bank: Bank }) {
@@ -48,55 +40,17 @@ export function BankPicker({
   chosen: Bank | null;
   onChoose: (bank: Bank) => void;
 }) {
-  const triggerRef = useRef<HTMLButtonElement>(null);
-  const panelRef = useRef<HTMLDivElement>(null);
   const [open, setOpen] = useState(false);
   const [search, setSearch] = useState("");
-  const [spot, setSpot] = useState<PanelSpot>(unplacedSpot);
-
-  const place = useCallback(() => {
-    const trigger = triggerRef.current;
-    if (!trigger) return;
-    const panel = panelRef.current;
-    const placed = placePanel(
-      trigger.getBoundingClientRect(),
-      { width: panel?.offsetWidth ?? 0, height: panel?.offsetHeight || unmeasuredHeight },
-      { width: window.innerWidth, height: window.innerHeight },
-    );
-    setSpot({ ...placed, visible: true });
-  }, []);
-
-  useLayoutEffect(() => {
-    if (!open) return;
-    place();
-    // Once more after layout, when the panel's real height is known.
-    const frame = requestAnimationFrame(place);
-    window.addEventListener("resize", place);
-    // Capture phase, so a scroll of any inner container moves the panel too.
-    document.addEventListener("scroll", place, true);
-    return () => {
-      cancelAnimationFrame(frame);
-      window.removeEventListener("resize", place);
-      document.removeEventListener("scroll", place, true);
-    };
-  }, [open, place]);
-
-  useEffect(() => {
-    if (!open) return;
-    const onMouseDown = (event: MouseEvent) => {
-      const target = event.target as Node;
-      if (triggerRef.current?.contains(target) || panelRef.current?.contains(target)) return;
-      setOpen(false);
-    };
-    document.addEventListener("mousedown", onMouseDown);
-    return () => document.removeEventListener("mousedown", onMouseDown);
-  }, [open]);
+  const { triggerRef, panelRef, spot, hideUntilPlaced } = useFloatingPanel({
+    open,
+    onOpenChange: setOpen,
+    unplacedWidth,
+    unmeasuredHeight,
+  });
 
   const toggle = () => {
-    if (!open) {
-      const width = triggerRef.current?.getBoundingClientRect().width || unplacedSpot.width;
-      setSpot({ top: 0, left: 0, width, visible: false });
-    }
+    if (!open) hideUntilPlaced();
     setOpen(!open);
   };
 

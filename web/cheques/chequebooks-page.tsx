@@ -1,20 +1,11 @@
 // "Your Chequebooks": pick the chequebook to print from, or add, edit and remove one.
 // With no chequebook yet the page is the add form itself.
-import { useState, type MouseEvent } from "react";
+import { useState } from "react";
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Plus } from "lucide-react";
 import { LoadingScreen } from "../app/loading-screen.tsx";
 import type { Chequebook } from "../app/records.ts";
-import {
-  AlertDialog,
-  AlertDialogAction,
-  AlertDialogCancel,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
-} from "../app/ui/alert-dialog.tsx";
+import { ConfirmRemovalDialog } from "../app/confirm-removal-dialog.tsx";
 import { Button } from "../app/ui/button.tsx";
 import { createChequebook, deleteChequebook, updateChequebook } from "../host/records-api.ts";
 import { ErrorBox, errorText } from "../templates/error-box.tsx";
@@ -35,33 +26,16 @@ function RemoveChequebookDialog({
   onConfirm: () => void;
   onClose: () => void;
 }) {
-  // The dialog stays open until the host has answered.
-  const confirm = (event: MouseEvent) => {
-    event.preventDefault();
-    onConfirm();
-  };
   return (
-    <AlertDialog
+    <ConfirmRemovalDialog
       open={chequebook !== null}
-      onOpenChange={(open) => {
-        if (!open && !removing) onClose();
-      }}
-    >
-      <AlertDialogContent>
-        <AlertDialogHeader>
-          <AlertDialogTitle>Remove chequebook?</AlertDialogTitle>
-          <AlertDialogDescription>
-            {`This will remove ${chequebook ? chequebookTitle(chequebook) : ""} from your saved chequebooks.`}
-          </AlertDialogDescription>
-        </AlertDialogHeader>
-        <AlertDialogFooter>
-          <AlertDialogCancel disabled={removing}>Cancel</AlertDialogCancel>
-          <AlertDialogAction variant="destructive" disabled={removing} onClick={confirm}>
-            Remove
-          </AlertDialogAction>
-        </AlertDialogFooter>
-      </AlertDialogContent>
-    </AlertDialog>
+      busy={removing}
+      title="Remove chequebook?"
+      description={`This will remove ${chequebook ? chequebookTitle(chequebook) : ""} from your saved chequebooks.`}
+      actionLabel="Remove"
+      onConfirm={onConfirm}
+      onClose={onClose}
+    />
   );
 }
 

@@ -13,34 +13,11 @@ import { ThemeProvider } from "../app/theme.tsx";
 import { loadWorkspaceProfile } from "../app/workspace-profile.ts";
 import type { Bank, ChequeTemplate } from "../templates/template-model.ts";
 import { signIn } from "../templates/testing/fake-records-host.ts";
+import { chequePicture } from "../testing/cheque-picture.ts";
+import { box, hasOwnText, isShown, layoutChecks, overlaps, pageRoot, ready, screenshotsIn, settle, textHolders } from "../testing/layout-checks.ts";
 import { installChequebookHost, type SavedChequebook } from "./testing/fake-chequebook-host.ts";
 
-const shots = "../test-results/chequebooks";
-const settle = (ms = 300) => new Promise((resolve) => setTimeout(resolve, ms));
-const box = (element: Element) => element.getBoundingClientRect();
-const overlaps = (a: DOMRect, b: DOMRect) =>
-  a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
-
-function chequePicture(width: number, height: number, tint: string): string {
-  const canvas = document.createElement("canvas");
-  canvas.width = width;
-  canvas.height = height;
-  const context = canvas.getContext("2d")!;
-  context.fillStyle = tint;
-  context.fillRect(0, 0, width, height);
-  context.strokeStyle = "#5b6b8c";
-  context.lineWidth = 2;
-  for (const y of [0.4, 0.55, 0.7]) {
-    context.beginPath();
-    context.moveTo(width * 0.08, height * y);
-    context.lineTo(width * 0.75, height * y);
-    context.stroke();
-  }
-  context.fillStyle = "#22314f";
-  context.font = `bold ${Math.round(height * 0.08)}px sans-serif`;
-  context.fillText("PAY", width * 0.08, height * 0.36);
-  return canvas.toDataURL("image/png");
-}
+const shoot = screenshotsIn("../test-results/chequebooks");
 
 const banks: Bank[] = [
   { id: "b-gulf", name: "Gulf Trade Bank", logoUrl: "/brand/zq-logo-b.png", source: "user", templateCount: 2 },
@@ -107,63 +84,21 @@ async function showFrame(width: number) {
   await ready();
 }
 
-async function ready() {
-  await document.fonts.ready;
-  await expect.poll(() => Array.from(document.images).every((image) => image.complete && image.naturalWidth > 0)).toBe(true);
-  await settle();
-}
-
-const pageRoot = () => document.querySelector<HTMLElement>('[data-slot="app-main"] main')!;
-
 // Every visible piece of text and every control, each as one box; the pictures under
 // the cards' text are backgrounds and left out.
 function visibleMarks(root: HTMLElement): HTMLElement[] {
-  const marks = Array.from(root.querySelectorAll<HTMLElement>("button, input, label, [data-slot=badge], [role=combobox]"));
-  for (const element of root.querySelectorAll<HTMLElement>("*")) {
-    const ownText = Array.from(element.childNodes).some((node) => node.nodeType === Node.TEXT_NODE && node.textContent!.trim());
-    if (ownText && !element.closest("button, label")) marks.push(element);
-  }
+  const marks = [...root.querySelectorAll<HTMLElement>("button, input, label, [data-slot=badge], [role=combobox]"), ...textHolders(root, "button, label")];
   // Texts inside the big card and template buttons count on their own.
   for (const element of root.querySelectorAll<HTMLElement>("[data-slot=chequebook-card] > button *, [data-slot=template-card] button *")) {
-    const ownText = Array.from(element.childNodes).some((node) => node.nodeType === Node.TEXT_NODE && node.textContent!.trim());
-    if (ownText) marks.push(element);
+    if (hasOwnText(element)) marks.push(element);
   }
-  return marks.filter((element) => {
-    const rect = box(element);
-    const decorative = element.closest("[aria-hidden=true]") !== null;
-    return !decorative && rect.width > 1 && rect.height > 1 && element.checkVisibility({ opacityProperty: true, visibilityProperty: true });
-  });
+  return marks.filter((element) => element.closest("[aria-hidden=true]") === null && isShown(element));
 }
 
 // The card and template buttons are surfaces that hold other marks.
 const isSurface = (element: Element) => element.matches("[data-slot=chequebook-card] > button, [data-slot=template-card] button");
 
-function expectNothingOverlaps(root: HTMLElement) {
-  const marks = visibleMarks(root);
-  expect(marks.length).toBeGreaterThan(2);
-  for (const [i, a] of marks.entries()) {
-    for (const b of marks.slice(i + 1)) {
-      if (a.contains(b) || b.contains(a) || isSurface(a) || isSurface(b)) continue;
-      if (overlaps(box(a), box(b))) {
-        throw new Error(`"${a.textContent || a.outerHTML.slice(0, 80)}" overlaps "${b.textContent || b.outerHTML.slice(0, 80)}"`);
-      }
-    }
-  }
-}
-
-function expectInsideColumn(root: HTMLElement) {
-  const column = box(root);
-  expect(root.scrollWidth).toBeLessThanOrEqual(root.clientWidth);
-  for (const element of visibleMarks(root)) {
-    const rect = box(element);
-    expect(rect.left).toBeGreaterThanOrEqual(column.left - 0.5);
-    expect(rect.right).toBeLessThanOrEqual(column.right + 0.5);
-  }
-}
-
-async function shoot(name: string) {
-  await page.screenshot({ path: `${shots}/${name}.png` });
-}
+const { expectNothingOverlaps, expectInsideColumn } = layoutChecks({ marks: visibleMarks, atLeast: 2, mayOverlap: (a, b) => isSurface(a) || isSurface(b) });
 
 beforeEach(() => localStorage.clear());
 afterEach(() => {

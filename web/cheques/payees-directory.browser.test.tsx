@@ -13,13 +13,10 @@ import type { Payee } from "../app/records.ts";
 import { saveRuntimeConfig } from "../app/runtime-config.ts";
 import { ThemeProvider } from "../app/theme.tsx";
 import { loadWorkspaceProfile, saveWorkspaceProfile } from "../app/workspace-profile.ts";
+import { box, isShown, layoutChecks, screenshotsIn, settle, textHolders } from "../testing/layout-checks.ts";
 import { PayeesDirectory } from "./payees-directory.tsx";
 
-const shots = "../test-results/payees";
-const settle = (ms = 300) => new Promise((resolve) => setTimeout(resolve, ms));
-const box = (element: Element) => element.getBoundingClientRect();
-const overlaps = (a: DOMRect, b: DOMRect) =>
-  a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
+const shoot = screenshotsIn("../test-results/payees");
 
 const payee = (id: string, name: string, phone: string | null, address: string | null): Payee => ({
   id,
@@ -77,32 +74,16 @@ async function showDirectory(width: number) {
 
 // Every visible piece of text and every control, each as one box.
 function visibleMarks(root: HTMLElement): HTMLElement[] {
-  const marks = Array.from(root.querySelectorAll<HTMLElement>("button, input, label"));
-  for (const element of root.querySelectorAll<HTMLElement>("*")) {
-    const ownText = Array.from(element.childNodes).some((node) => node.nodeType === Node.TEXT_NODE && node.textContent!.trim());
-    if (ownText && !element.closest("button, label")) marks.push(element);
-  }
-  return marks.filter((element) => {
-    const rect = box(element);
-    return rect.width > 1 && rect.height > 1 && element.checkVisibility({ opacityProperty: true, visibilityProperty: true });
-  });
+  const marks = [...root.querySelectorAll<HTMLElement>("button, input, label"), ...textHolders(root, "button, label")];
+  return marks.filter(isShown);
 }
 
+const checks = layoutChecks({ marks: visibleMarks, atLeast: 10, leftSlack: 0 });
+
 function expectLaidOutCleanly(root: HTMLElement) {
-  const marks = visibleMarks(root);
-  expect(marks.length).toBeGreaterThan(10);
-  for (const [i, a] of marks.entries()) {
-    for (const b of marks.slice(i + 1)) {
-      if (a.contains(b) || b.contains(a)) continue;
-      if (overlaps(box(a), box(b))) throw new Error(`"${a.textContent || a.outerHTML.slice(0, 60)}" overlaps "${b.textContent || b.outerHTML.slice(0, 60)}"`);
-    }
-  }
-  const column = box(root);
-  expect(root.scrollWidth).toBeLessThanOrEqual(root.clientWidth);
-  for (const element of marks) {
-    const rect = box(element);
-    expect(rect.left).toBeGreaterThanOrEqual(column.left);
-    expect(rect.right).toBeLessThanOrEqual(column.right + 0.5);
+  checks.expectNothingOverlaps(root);
+  checks.expectInsideColumn(root);
+  for (const element of visibleMarks(root)) {
     if (element.tagName !== "INPUT") expect(element.scrollWidth, element.textContent!).toBeLessThanOrEqual(element.clientWidth + 1);
     // Readable: nothing smaller than the kit's extra-small text.
     expect(parseFloat(getComputedStyle(element).fontSize)).toBeGreaterThanOrEqual(12);
@@ -129,21 +110,21 @@ describe("the payees directory", () => {
       expect(box(within(row(name)).getByRole("button", { name: "Edit" })).left).toBeGreaterThan(box(rowText(name)).right);
     }
     expectLaidOutCleanly(root);
-    await page.screenshot({ path: `${shots}/payees-1200.png` });
+    await shoot("payees-1200");
 
     await userEvent.click(within(row("Bay Stores")).getByRole("button", { name: "Edit" }));
     await userEvent.fill(document.getElementById("payee-name")!, "acme trading");
     await settle(100);
     expect(screen.getByText("This payee already exists in your saved list.")).toBeVisible();
     expectLaidOutCleanly(root);
-    await page.screenshot({ path: `${shots}/payees-1200-editing.png` });
+    await shoot("payees-1200-editing");
 
     await userEvent.click(within(row("Acme Trading")).getByRole("button", { name: "Delete" }));
     await userEvent.click(within(screen.getByRole("alertdialog")).getByRole("button", { name: "Delete" }));
     await settle();
     const dialog = screen.getByRole("alertdialog");
     expect(box(dialog).right).toBeLessThanOrEqual(window.innerWidth);
-    await page.screenshot({ path: `${shots}/payees-1200-deleting.png` });
+    await shoot("payees-1200-deleting");
   });
 
   it("on a narrow window puts each row's buttons under its text and still keeps everything apart", async () => {
@@ -153,19 +134,19 @@ describe("the payees directory", () => {
     const [phone, address] = [document.getElementById("payee-phone")!, document.getElementById("payee-address")!];
     expect(box(address).left).toBeGreaterThan(box(phone).right);
     expectLaidOutCleanly(root);
-    await page.screenshot({ path: `${shots}/payees-600.png` });
+    await shoot("payees-600");
 
     await userEvent.click(within(row("Acme Trading")).getByRole("button", { name: "Edit" }));
     await settle(100);
     expectLaidOutCleanly(root);
-    await page.screenshot({ path: `${shots}/payees-600-editing.png` });
+    await shoot("payees-600-editing");
 
     await userEvent.click(within(row("Bay Stores")).getByRole("button", { name: "Delete" }));
     await settle();
     const dialog = screen.getByRole("alertdialog");
     expect(box(dialog).left).toBeGreaterThanOrEqual(0);
     expect(box(dialog).right).toBeLessThanOrEqual(window.innerWidth);
-    await page.screenshot({ path: `${shots}/payees-600-confirm.png` });
+    await shoot("payees-600-confirm");
   });
 
   it("shows the empty state in the column", async () => {
@@ -179,6 +160,6 @@ describe("the payees directory", () => {
     const empty = screen.getByText("No payees yet");
     const column = box(document.querySelector('[data-slot="payees-directory"]')!);
     expect(box(empty).width).toBeCloseTo(column.width - 32, 0);
-    await page.screenshot({ path: `${shots}/payees-empty.png` });
+    await shoot("payees-empty");
   });
 });

@@ -1,20 +1,11 @@
 // Confirms the removal of a user template (and its override). Where the workspace
 // guards template changes with the safety password, or the host has just asked for
 // it, the password is typed here and sent with the deletion.
-import { useState, type MouseEvent } from "react";
+import { useState } from "react";
 import { useQueryClient } from "@tanstack/react-query";
 import { deleteTemplate } from "../host/records-api.ts";
 import { loadWorkspaceProfile } from "../app/workspace-profile.ts";
-import {
-  AlertDialog,
-  AlertDialogAction,
-  AlertDialogCancel,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
-} from "../app/ui/alert-dialog.tsx";
+import { ConfirmRemovalDialog } from "../app/confirm-removal-dialog.tsx";
 import { Input } from "../app/ui/input.tsx";
 import { Label } from "../app/ui/label.tsx";
 import { errorText } from "./error-box.tsx";
@@ -47,8 +38,7 @@ export function DeleteTemplateDialog({
     onClose();
   };
 
-  const confirm = async (event: MouseEvent) => {
-    event.preventDefault();
+  const confirm = async () => {
     if (!template) return;
     setDeleting(true);
     setError("");
@@ -68,52 +58,40 @@ export function DeleteTemplateDialog({
   };
 
   return (
-    <AlertDialog
+    <ConfirmRemovalDialog
       open={template !== null}
-      onOpenChange={(open) => {
-        if (!open && !deleting) finish();
-      }}
+      busy={deleting}
+      title="Delete template?"
+      description={
+        template
+          ? `This will remove ${template.name} from your template list.`
+          : "This will remove the selected template from your template list."
+      }
+      actionLabel="Delete"
+      actionDisabled={!template || deleting || (showPassword && !trimmedPassword)}
+      onConfirm={() => void confirm()}
+      onClose={finish}
     >
-      <AlertDialogContent>
-        <AlertDialogHeader>
-          <AlertDialogTitle>Delete template?</AlertDialogTitle>
-          <AlertDialogDescription>
-            {template
-              ? `This will remove ${template.name} from your template list.`
-              : "This will remove the selected template from your template list."}
-          </AlertDialogDescription>
-        </AlertDialogHeader>
-        {showPassword ? (
-          <div className="grid gap-2">
-            <Label htmlFor="delete-safety-password">Safety password</Label>
-            <Input
-              id="delete-safety-password"
-              type="password"
-              maxLength={128}
-              autoComplete="current-password"
-              placeholder="Enter the safety password"
-              value={password}
-              disabled={deleting}
-              onChange={(event) => setPassword(event.target.value)}
-            />
-          </div>
-        ) : null}
-        {error ? (
-          <p role="alert" className="text-sm text-destructive">
-            {error}
-          </p>
-        ) : null}
-        <AlertDialogFooter>
-          <AlertDialogCancel disabled={deleting}>Cancel</AlertDialogCancel>
-          <AlertDialogAction
-            variant="destructive"
-            disabled={!template || deleting || (showPassword && !trimmedPassword)}
-            onClick={(event) => void confirm(event)}
-          >
-            Delete
-          </AlertDialogAction>
-        </AlertDialogFooter>
-      </AlertDialogContent>
-    </AlertDialog>
+      {showPassword ? (
+        <div className="grid gap-2">
+          <Label htmlFor="delete-safety-password">Safety password</Label>
+          <Input
+            id="delete-safety-password"
+            type="password"
+            maxLength={128}
+            autoComplete="current-password"
+            placeholder="Enter the safety password"
+            value={password}
+            disabled={deleting}
+            onChange={(event) => setPassword(event.target.value)}
+          />
+        </div>
+      ) : null}
+      {error ? (
+        <p role="alert" className="text-sm text-destructive">
+          {error}
+        </p>
+      ) : null}
+    </ConfirmRemovalDialog>
   );
 }

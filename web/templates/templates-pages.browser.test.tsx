@@ -14,35 +14,10 @@ import { ThemeProvider } from "../app/theme.tsx";
 import { loadWorkspaceProfile } from "../app/workspace-profile.ts";
 import type { Bank, ChequeTemplate } from "./template-model.ts";
 import { installRecordsHost, signIn } from "./testing/fake-records-host.ts";
+import { chequePicture } from "../testing/cheque-picture.ts";
+import { box, isShown, layoutChecks, pageRoot, ready, screenshotsIn, settle, textHolders } from "../testing/layout-checks.ts";
 
-const shots = "../test-results/templates";
-const settle = (ms = 300) => new Promise((resolve) => setTimeout(resolve, ms));
-const box = (element: Element) => element.getBoundingClientRect();
-const overlaps = (a: DOMRect, b: DOMRect) =>
-  a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
-
-// A cheque leaf drawn on a canvas, so the cards show a real picture.
-function chequePicture(width: number, height: number, tint: string): string {
-  const canvas = document.createElement("canvas");
-  canvas.width = width;
-  canvas.height = height;
-  const context = canvas.getContext("2d")!;
-  context.fillStyle = tint;
-  context.fillRect(0, 0, width, height);
-  context.strokeStyle = "#5b6b8c";
-  context.lineWidth = 2;
-  for (const y of [0.4, 0.55, 0.7]) {
-    context.beginPath();
-    context.moveTo(width * 0.08, height * y);
-    context.lineTo(width * 0.75, height * y);
-    context.stroke();
-  }
-  context.strokeRect(width * 0.78, height * 0.3, width * 0.18, height * 0.12);
-  context.fillStyle = "#22314f";
-  context.font = `bold ${Math.round(height * 0.08)}px sans-serif`;
-  context.fillText("PAY", width * 0.08, height * 0.36);
-  return canvas.toDataURL("image/png");
-}
+const shoot = screenshotsIn("../test-results/templates");
 
 const banks: Bank[] = [
   { id: "b-gulf", name: "Gulf Trade Bank", logoUrl: "/brand/zq-logo-b.png", logoKey: "zq.png", source: "user", isUserBank: true, templateCount: 1, customTemplateCount: 2 },
@@ -106,27 +81,10 @@ async function showFrame(view: "Templates & Banks" | "Print Cheques", width: num
   await ready();
 }
 
-// Fonts, pictures and the dialogs' entry animations done.
-async function ready() {
-  await document.fonts.ready;
-  await expect.poll(() => Array.from(document.images).every((image) => image.complete && image.naturalWidth > 0)).toBe(true);
-  await settle();
-}
-
-const pageRoot = () => document.querySelector<HTMLElement>('[data-slot="app-main"] main')!;
-
 // Every visible piece of text and every control, each as one box.
 function visibleMarks(root: HTMLElement): HTMLElement[] {
-  const marks = Array.from(root.querySelectorAll<HTMLElement>("button, input, img, label, [data-slot=badge], [role=combobox]"));
-  for (const element of root.querySelectorAll<HTMLElement>("*")) {
-    const ownText = Array.from(element.childNodes).some((node) => node.nodeType === Node.TEXT_NODE && node.textContent!.trim());
-    if (ownText && !element.closest("button, label")) marks.push(element);
-  }
-  return marks.filter((element) => {
-    const rect = box(element);
-    const decorative = element.closest("[aria-hidden=true]") !== null;
-    return !decorative && rect.width > 1 && rect.height > 1 && element.checkVisibility({ opacityProperty: true, visibilityProperty: true });
-  });
+  const marks = [...root.querySelectorAll<HTMLElement>("button, input, img, label, [data-slot=badge], [role=combobox]"), ...textHolders(root, "button, label")];
+  return marks.filter((element) => element.closest("[aria-hidden=true]") === null && isShown(element));
 }
 
 // Marks that float over a card's picture on purpose: the corner buttons, count badges
@@ -139,28 +97,7 @@ const floatsOnPicture = (a: Element, b: Element) => {
   return card !== null && card.contains(under) && (under.tagName === "IMG" || under.matches("button") || under.closest("button") !== null);
 };
 
-function expectNothingOverlaps(root: HTMLElement) {
-  const marks = visibleMarks(root);
-  expect(marks.length).toBeGreaterThan(4);
-  for (const [i, a] of marks.entries()) {
-    for (const b of marks.slice(i + 1)) {
-      if (a.contains(b) || b.contains(a) || floatsOnPicture(a, b)) continue;
-      if (overlaps(box(a), box(b))) {
-        throw new Error(`"${a.textContent || a.outerHTML.slice(0, 80)}" overlaps "${b.textContent || b.outerHTML.slice(0, 80)}"`);
-      }
-    }
-  }
-}
-
-function expectInsideColumn(root: HTMLElement) {
-  const column = box(root);
-  expect(root.scrollWidth).toBeLessThanOrEqual(root.clientWidth);
-  for (const element of visibleMarks(root)) {
-    const rect = box(element);
-    expect(rect.left).toBeGreaterThanOrEqual(column.left - 0.5);
-    expect(rect.right).toBeLessThanOrEqual(column.right + 0.5);
-  }
-}
+const { expectNothingOverlaps, expectInsideColumn } = layoutChecks({ marks: visibleMarks, atLeast: 4, mayOverlap: floatsOnPicture });
 
 function expectInsideViewport(element: Element) {
   const rect = box(element);
@@ -168,10 +105,6 @@ function expectInsideViewport(element: Element) {
   expect(rect.top).toBeGreaterThanOrEqual(0);
   expect(rect.right).toBeLessThanOrEqual(window.innerWidth);
   expect(rect.bottom).toBeLessThanOrEqual(window.innerHeight);
-}
-
-async function shoot(name: string) {
-  await page.screenshot({ path: `${shots}/${name}.png` });
 }
 
 beforeEach(() => localStorage.clear());

@@ -15,12 +15,9 @@ import { answer, installFakeShell, removeFakeShell } from "../test-support/fake-
 import { ThemeProvider } from "../theme.tsx";
 import { loadWorkspaceProfile, saveWorkspaceProfile } from "../workspace-profile.ts";
 import { SettingsPage } from "./settings-page.tsx";
+import { box, isShown, layoutChecks, screenshotsIn, settle, textHolders } from "../../testing/layout-checks.ts";
 
-const shots = "../../test-results/settings";
-const settle = (ms = 400) => new Promise((resolve) => setTimeout(resolve, ms));
-const box = (element: Element) => element.getBoundingClientRect();
-const overlaps = (a: DOMRect, b: DOMRect) =>
-  a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
+const shoot = screenshotsIn("../../test-results/settings");
 
 const hostStatus = {
   running: true,
@@ -85,21 +82,14 @@ async function showSettings(width: number) {
   await userEvent.click(screen.getByRole("button", { name: "Load printers" }));
   await screen.findByText("Cheque_Printer");
   await document.fonts.ready;
-  await settle();
+  await settle(400);
   return document.querySelector<HTMLElement>('[data-slot="settings-page"]')!;
 }
 
 // Every visible piece of text and every control, each as one box.
 function visibleMarks(root: HTMLElement): HTMLElement[] {
-  const marks = Array.from(root.querySelectorAll<HTMLElement>("button, textarea, img, label, [data-slot=badge]"));
-  for (const element of root.querySelectorAll<HTMLElement>("*")) {
-    const ownText = Array.from(element.childNodes).some((node) => node.nodeType === Node.TEXT_NODE && node.textContent!.trim());
-    if (ownText && !element.closest("button, label, option, select")) marks.push(element);
-  }
-  return marks.filter((element) => {
-    const rect = box(element);
-    return rect.width > 1 && rect.height > 1 && element.checkVisibility({ opacityProperty: true, visibilityProperty: true });
-  });
+  const marks = [...root.querySelectorAll<HTMLElement>("button, textarea, img, label, [data-slot=badge]"), ...textHolders(root, "button, label, option, select")];
+  return marks.filter(isShown);
 }
 
 // The logo's edit and remove buttons float over the preview's corner on purpose.
@@ -107,26 +97,11 @@ const floatsOverLogo = (a: Element, b: Element) =>
   [a, b].some((element) => element.tagName === "IMG" && element.closest('[data-slot="company-logo-preview"]')) &&
   [a, b].some((element) => element.matches('[data-slot="company-logo-preview"] :is(button, label)'));
 
-function expectNothingOverlaps(root: HTMLElement) {
-  const marks = visibleMarks(root);
-  expect(marks.length).toBeGreaterThan(5);
-  for (const [i, a] of marks.entries()) {
-    for (const b of marks.slice(i + 1)) {
-      if (a.contains(b) || b.contains(a) || floatsOverLogo(a, b)) continue;
-      const clash = overlaps(box(a), box(b));
-      if (clash) throw new Error(`"${a.textContent || a.outerHTML.slice(0, 60)}" overlaps "${b.textContent || b.outerHTML.slice(0, 60)}"`);
-    }
-  }
-}
+const checks = layoutChecks({ marks: visibleMarks, atLeast: 5, mayOverlap: floatsOverLogo, leftSlack: 0 });
+const expectNothingOverlaps = checks.expectNothingOverlaps;
 
 function expectInsideColumn(root: HTMLElement) {
-  const column = box(root);
-  expect(root.scrollWidth).toBeLessThanOrEqual(root.clientWidth);
-  for (const element of visibleMarks(root)) {
-    const rect = box(element);
-    expect(rect.left).toBeGreaterThanOrEqual(column.left);
-    expect(rect.right).toBeLessThanOrEqual(column.right + 0.5);
-  }
+  checks.expectInsideColumn(root);
   // Texts are not cut, except the device tile's value, which ends in an ellipsis by design.
   for (const element of visibleMarks(root)) {
     if (!element.textContent?.trim() || element.closest('[data-slot="settings-info-row"]')) continue;
@@ -141,7 +116,7 @@ async function shootWhole(name: string) {
   for (let shot = 0, top = 0; top < scroller.scrollHeight; shot += 1, top += scroller.clientHeight - 60) {
     scroller.scrollTop = top;
     await settle(100);
-    await page.screenshot({ path: `${shots}/${name}-${shot + 1}.png` });
+    await shoot(`${name}-${shot + 1}`);
   }
   scroller.scrollTop = 0;
 }
@@ -188,7 +163,7 @@ describe("the settings page", () => {
     await userEvent.click(screen.getByRole("button", { name: "Remove company logo" }));
     expect(screen.getByText("No company logo").checkVisibility()).toBe(true);
     expectNothingOverlaps(company);
-    await page.screenshot({ path: `${shots}/settings-1200-logo-removed.png` });
+    await shoot("settings-1200-logo-removed");
   });
 
   it("on a narrow window stacks each card's blocks and still keeps everything apart", async () => {
@@ -225,6 +200,6 @@ describe("the settings page", () => {
     await userEvent.click(screen.getByRole("checkbox", { name: "Flip horizontally" }));
     await settle(50);
     await sheet.scrollIntoView();
-    await page.screenshot({ path: `${shots}/preview-portrait-bottom-right-flipped.png` });
+    await shoot("preview-portrait-bottom-right-flipped");
   });
 });

@@ -13,8 +13,6 @@ import {
   getPrintPreferences,
   orientationOptions,
   savePrintPreferences,
-  type PrintAlignment,
-  type PrintOrientation,
   type PrintPreferences,
 } from "./print-preferences.ts";
 
@@ -96,36 +94,22 @@ export function PrintPreferencesCard() {
       </h2>
       <div className="grid gap-6 md:grid-cols-[minmax(0,1fr)_13rem] md:items-start">
         <div className="grid grid-cols-2 gap-5">
-          <div className="flex flex-col gap-2">
-            <Label htmlFor="print-orientation">Orientation</Label>
-            <Select value={edited.orientation} onValueChange={(value) => edit({ orientation: value as PrintOrientation })}>
-              <SelectTrigger id="print-orientation">
-                <SelectValue placeholder="Select orientation" />
-              </SelectTrigger>
-              <SelectContent>
-                {orientationOptions.map((option) => (
-                  <SelectItem key={option.value} value={option.value}>
-                    {option.label}
-                  </SelectItem>
-                ))}
-              </SelectContent>
-            </Select>
-          </div>
-          <div className="flex flex-col gap-2">
-            <Label htmlFor="print-alignment">Position</Label>
-            <Select value={edited.alignment} onValueChange={(value) => edit({ alignment: value as PrintAlignment })}>
-              <SelectTrigger id="print-alignment">
-                <SelectValue placeholder="Select alignment" />
-              </SelectTrigger>
-              <SelectContent>
-                {alignmentOptions.map((option) => (
-                  <SelectItem key={option.value} value={option.value}>
-                    {option.label}
-                  </SelectItem>
-                ))}
-              </SelectContent>
-            </Select>
-          </div>
+          <ChoiceField
+            id="print-orientation"
+            label="Orientation"
+            placeholder="Select orientation"
+            value={edited.orientation}
+            options={orientationOptions}
+            onChange={(orientation) => edit({ orientation })}
+          />
+          <ChoiceField
+            id="print-alignment"
+            label="Position"
+            placeholder="Select alignment"
+            value={edited.alignment}
+            options={alignmentOptions}
+            onChange={(alignment) => edit({ alignment })}
+          />
           <FlipField
             id="print-flip-horizontal"
             title="Horizontal flip"
@@ -158,6 +142,40 @@ export function PrintPreferencesCard() {
         </Button>
       </div>
     </section>
+  );
+}
+
+function ChoiceField<Value extends string>({
+  id,
+  label,
+  placeholder,
+  value,
+  options,
+  onChange,
+}: {
+  id: string;
+  label: string;
+  placeholder: string;
+  value: Value;
+  options: readonly { value: Value; label: string }[];
+  onChange: (value: Value) => void;
+}) {
+  return (
+    <div className="flex flex-col gap-2">
+      <Label htmlFor={id}>{label}</Label>
+      <Select value={value} onValueChange={(chosen) => onChange(chosen as Value)}>
+        <SelectTrigger id={id}>
+          <SelectValue placeholder={placeholder} />
+        </SelectTrigger>
+        <SelectContent>
+          {options.map((option) => (
+            <SelectItem key={option.value} value={option.value}>
+              {option.label}
+            </SelectItem>
+          ))}
+        </SelectContent>
+      </Select>
+    </div>
   );
 }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <initializer_list>
 #include <optional>
+#include <span>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,13 @@ inline support::Json json_of(const HttpAnswer& answer) {
 }
 
 inline support::Json error_of(std::string message) { return support::Json{{"error", std::move(message)}}; }
+
+// A request that would succeed, and write, from the host computer.
+struct GuardedRequest {
+  std::string method;
+  std::string path;
+  std::optional<support::Json> body;
+};
 
 // The real Private host on loopback, with LAN sharing on so a workstation can pair, set up
 // for one office; its storage is at hand for what no endpoint shows.
@@ -100,6 +110,46 @@ struct BanksHost : ::testing::Test {
   HttpAnswer get(std::string_view path, std::optional<std::string_view> device = host_device,
                  std::optional<std::string_view> host_header = "127.0.0.1:3584") {
     return send("GET", path, std::nullopt, device, host_header);
+  }
+
+  // Strangers, callers without a device id, the extra devices given and removed workstations
+  // are all refused with the gate's texts.
+  void expect_gate_refuses(std::span<const GuardedRequest> requests,
+                           std::initializer_list<std::string_view> other_strangers = {}) {
+    const support::Json not_paired = {{"code", "registration_invalid"},
+                                      {"error", "This workstation is not paired with the Private host."}};
+    const support::Json removed = {{"code", "registration_invalid"},
+                                   {"error", "This workstation has been removed from the Private host."}};
+    std::vector<std::pair<std::optional<std::string_view>, const support::Json*>> refused = {
+        {stranger_device, &not_paired}, {std::nullopt, &not_paired}, {revoked_device, &removed}};
+    for (auto device : other_strangers) refused.emplace_back(device, &not_paired);
+    for (const auto& request : requests) {
+      for (const auto& [device, refusal] : refused) {
+        const auto answer = send(request.method, request.path, request.body, device);
+        EXPECT_EQ(answer.status, 403) << request.method << " " << request.path;
+        EXPECT_EQ(json_of(answer), *refusal) << request.method << " " << request.path;
+      }
+    }
+  }
+
+  void expect_paired_workstation_served(std::span<const GuardedRequest> requests) {
+    for (const auto& request : requests) {
+      const auto answer = send(request.method, request.path, request.body, paired_device);
+      EXPECT_EQ(answer.status, 200) << request.method << " " << request.path << ": " << answer.body;
+    }
+  }
+
+  // Against a host that was never set up.
+  void expect_not_activated_before_set_up(std::span<const GuardedRequest> requests) {
+    TestHost fresh{private_server::registered_handlers()};
+    const uint16_t set_up_port = std::exchange(port, fresh.port);
+    for (const auto& request : requests) {
+      const auto answer = send(request.method, request.path, request.body, host_device);
+      EXPECT_EQ(answer.status, 401) << request.method << " " << request.path;
+      EXPECT_EQ(json_of(answer),
+                (support::Json{{"code", "registration_invalid"}, {"error", "Private host is not activated."}}));
+    }
+    port = set_up_port;
   }
 
   // The answer's JSON after checking its status.

@@ -14,14 +14,7 @@ constexpr const char* logo_key = "5d1f7a3e-2b4c-4d6e-8f90-a1b2c3d4e5f6.png";
 
 using Banks = BanksHost;
 
-struct Route {
-  const char* method;
-  const char* path;
-  std::optional<Json> body;
-};
-
-// Requests that would each succeed, and write, from the host computer.
-const Route guarded_routes[] = {
+const GuardedRequest guarded_routes[] = {
     {"GET", "/api/app/banks", std::nullopt},
     {"POST", "/api/app/banks", Json{{"id", "bank-new"}, {"name", "New"}}},
     {"PUT", "/api/app/banks", Json{{"id", "bank-user"}, {"name", "Renamed"}}},
@@ -43,20 +36,7 @@ TEST_F(Banks, EveryBankTemplateAndOverrideRouteRunsTheGateFirst) {
   store("template", cheque, "bank-user");
   store("template-override", override_record);
 
-  const Json not_paired = {{"code", "registration_invalid"}, {"error", "This workstation is not paired with the Private host."}};
-  const Json removed = {{"code", "registration_invalid"}, {"error", "This workstation has been removed from the Private host."}};
-  struct Caller {
-    std::optional<std::string_view> device;
-    const Json& refusal;
-  };
-  const Caller refused[] = {{stranger_device, not_paired}, {std::nullopt, not_paired}, {revoked_device, removed}};
-  for (const auto& route : guarded_routes) {
-    for (const auto& caller : refused) {
-      const auto answer = send(route.method, route.path, route.body, caller.device);
-      EXPECT_EQ(answer.status, 403) << route.method << " " << route.path;
-      EXPECT_EQ(json_of(answer), caller.refusal) << route.method << " " << route.path;
-    }
-  }
+  expect_gate_refuses(guarded_routes);
   EXPECT_EQ(stored("bank", "bank-user"), bank) << "refused requests write nothing";
   EXPECT_EQ(stored("template", "tpl-user"), cheque);
   EXPECT_EQ(stored("template-override", "tpl-user"), override_record);
@@ -65,21 +45,10 @@ TEST_F(Banks, EveryBankTemplateAndOverrideRouteRunsTheGateFirst) {
   EXPECT_EQ(stored("template-override", "tpl-new"), std::nullopt);
 
   // A paired workstation is served like the host computer.
-  for (const auto& route : guarded_routes) {
-    const auto answer = send(route.method, route.path, route.body, paired_device);
-    EXPECT_EQ(answer.status, 200) << route.method << " " << route.path << ": " << answer.body;
-  }
+  expect_paired_workstation_served(guarded_routes);
 }
 
-TEST_F(Banks, BeforeSetUpEveryRouteAnswersNotActivated) {
-  TestHost fresh{registered_handlers()};
-  port = fresh.port;
-  for (const auto& route : guarded_routes) {
-    const auto answer = send(route.method, route.path, route.body, host_device);
-    EXPECT_EQ(answer.status, 401) << route.method << " " << route.path;
-    EXPECT_EQ(json_of(answer), (Json{{"code", "registration_invalid"}, {"error", "Private host is not activated."}}));
-  }
-}
+TEST_F(Banks, BeforeSetUpEveryRouteAnswersNotActivated) { expect_not_activated_before_set_up(guarded_routes); }
 
 TEST_F(Banks, CreatingStoresAnActiveEmptyUserBank) {
   struct Case {

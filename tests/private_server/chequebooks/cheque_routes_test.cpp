@@ -8,14 +8,7 @@ using namespace testing;
 
 using ChequeRoutes = ChequesHost;
 
-struct Route {
-  const char* method;
-  const char* path;
-  std::optional<Json> body;
-};
-
-// Requests that would each succeed, and write, from the host computer.
-const Route guarded_routes[] = {
+const GuardedRequest guarded_routes[] = {
     {"GET", "/api/app/chequebooks", std::nullopt},
     {"POST", "/api/app/chequebooks", Json{{"id", "cb-new"}, {"bankId", "b"}, {"templateId", "t"}}},
     {"PUT", "/api/app/chequebooks", Json{{"chequebookId", "cb-1"}, {"bankId", "b2"}, {"templateId", "t2"}}},
@@ -32,20 +25,7 @@ TEST_F(ChequeRoutes, OnlyTheHostAndPairedWorkstationsReachChequebooksAndCheques)
   store("chequebook", chequebook);
   store("general-cheque", cheque, "cb-1");
 
-  const Json not_paired = {{"code", "registration_invalid"}, {"error", "This workstation is not paired with the Private host."}};
-  const Json removed = {{"code", "registration_invalid"}, {"error", "This workstation has been removed from the Private host."}};
-  struct Caller {
-    std::optional<std::string_view> device;
-    const Json& refusal;
-  };
-  const Caller refused[] = {{stranger_device, not_paired}, {std::nullopt, not_paired}, {revoked_device, removed}};
-  for (const auto& route : guarded_routes) {
-    for (const auto& caller : refused) {
-      const auto answer = send(route.method, route.path, route.body, caller.device);
-      EXPECT_EQ(answer.status, 403) << route.method << " " << route.path;
-      EXPECT_EQ(json_of(answer), caller.refusal) << route.method << " " << route.path;
-    }
-  }
+  expect_gate_refuses(guarded_routes);
   // The gate comes before any look at the body.
   EXPECT_EQ(send("POST", "/api/app/chequebooks", Json::array(), stranger_device).status, 403);
   EXPECT_EQ(stored("chequebook", "cb-1"), chequebook) << "refused requests write nothing";
@@ -53,20 +33,11 @@ TEST_F(ChequeRoutes, OnlyTheHostAndPairedWorkstationsReachChequebooksAndCheques)
   EXPECT_EQ(stored("chequebook", "cb-new"), std::nullopt);
   EXPECT_EQ(stored("general-cheque", "g-new"), std::nullopt);
 
-  for (const auto& route : guarded_routes) {
-    const auto answer = send(route.method, route.path, route.body, paired_device);
-    EXPECT_EQ(answer.status, 200) << route.method << " " << route.path << ": " << answer.body;
-  }
+  expect_paired_workstation_served(guarded_routes);
 }
 
 TEST_F(ChequeRoutes, BeforeSetUpEveryRouteAnswersNotActivated) {
-  TestHost fresh{registered_handlers()};
-  port = fresh.port;
-  for (const auto& route : guarded_routes) {
-    const auto answer = send(route.method, route.path, route.body, host_device);
-    EXPECT_EQ(answer.status, 401) << route.method << " " << route.path;
-    EXPECT_EQ(json_of(answer), (Json{{"code", "registration_invalid"}, {"error", "Private host is not activated."}}));
-  }
+  expect_not_activated_before_set_up(guarded_routes);
 }
 
 TEST_F(ChequeRoutes, StorageFailuresAnswer500WithTheStorageText) {

@@ -145,13 +145,7 @@ TEST_F(ChequeJobs, BadRequestsAreRefusedAndChangeNothing) {
   EXPECT_EQ(storage().list_resources("cheque-job").value(), std::vector<Json>{kept});
 }
 
-struct Request {
-  const char* method;
-  std::string path;
-  std::optional<Json> body;
-};
-// Requests that would each succeed, and write, from the host computer.
-const Request job_requests[] = {
+const GuardedRequest job_requests[] = {
     {"GET", jobs_path, std::nullopt},
     {"GET", std::string(jobs_path) + "?page=1&search=x", std::nullopt},
     {"POST", jobs_path, Json{{"id", "intruder"}}},
@@ -163,43 +157,20 @@ const Request job_requests[] = {
 TEST_F(ChequeJobs, OnlyTheHostAndPairedWorkstationsReachJobsAndVouchers) {
   const Json job = save_job({{"id", "j1"}});
   const Json not_paired = {{"code", "registration_invalid"}, {"error", "This workstation is not paired with the Private host."}};
-  const Json removed = {{"code", "registration_invalid"}, {"error", "This workstation has been removed from the Private host."}};
-  struct Caller {
-    std::optional<std::string_view> device;
-    const Json& refusal;
-  };
-  const Caller refused[] = {
-      {stranger_device, not_paired}, {std::nullopt, not_paired}, {"MAC-BANKS-HOST", not_paired}, {revoked_device, removed}};
-  for (const auto& request : job_requests) {
-    for (const auto& caller : refused) {
-      const auto answer = send(request.method, request.path, request.body, caller.device);
-      EXPECT_EQ(answer.status, 403) << request.method << " " << request.path;
-      EXPECT_EQ(json_of(answer), caller.refusal) << request.method << " " << request.path;
-    }
-  }
+  // The host's own id in other capitals is a stranger too.
+  expect_gate_refuses(job_requests, {"MAC-BANKS-HOST"});
   // The gate comes before any look at the body.
   EXPECT_EQ(json_of(send_json("POST", jobs_path, Json::array(), stranger_device)), not_paired);
   EXPECT_EQ(storage().list_resources("cheque-job").value(), std::vector<Json>{job});
   EXPECT_EQ(storage().list_resources("payment-voucher").value(), std::vector<Json>{});
 
-  for (const auto& request : job_requests) {
-    const auto answer = send(request.method, request.path, request.body, paired_device);
-    EXPECT_EQ(answer.status, 200) << request.method << " " << request.path << ": " << answer.body;
-  }
+  expect_paired_workstation_served(job_requests);
   EXPECT_FALSE(stored("cheque-job", "j1"));
   EXPECT_TRUE(stored("cheque-job", "intruder"));
   EXPECT_TRUE(stored("payment-voucher", "intruder"));
 }
 
-TEST_F(ChequeJobs, BeforeSetUpEveryRouteAnswersNotActivated) {
-  TestHost fresh{registered_handlers()};
-  port = fresh.port;
-  for (const auto& request : job_requests) {
-    const auto answer = send(request.method, request.path, request.body);
-    EXPECT_EQ(answer.status, 401) << request.method << " " << request.path;
-    EXPECT_EQ(json_of(answer), (Json{{"code", "registration_invalid"}, {"error", "Private host is not activated."}}));
-  }
-}
+TEST_F(ChequeJobs, BeforeSetUpEveryRouteAnswersNotActivated) { expect_not_activated_before_set_up(job_requests); }
 
 TEST_F(ChequeJobs, StorageFailuresAnswer500WithTheStorageText) {
   RawDatabase raw(host.app_data.path / "private" / "tolvane-private.sqlite3");

@@ -14,6 +14,9 @@ inline constexpr std::string_view fallback_host_address = "127.0.0.1:3584";
 // A file name of the assets folder: ASCII letters, digits, "-" and "." only, never "..".
 bool is_safe_asset_key(std::string_view key);
 
+// The Host the caller used when it can be trusted as an address, else the fallback.
+std::string asset_host_address(const Headers& headers);
+
 // "http://" + the Host the caller used (or the fallback) + "/assets/" + key.
 std::string request_asset_url(const Headers& headers, std::string_view key);
 

@@ -17,6 +17,13 @@ Answer to_answer(const HandlerResult& result) {
   return Answer{result.error().status, "application/json", support::to_compact_json(result.error().body), {}};
 }
 
+Answer to_answer(const std::unexpected<ApiError>& error) { return to_answer(HandlerResult(error)); }
+
+Answer to_answer(TextResult&& result) {
+  if (result) return Answer{200, "application/json", std::move(result->text), {}};
+  return Answer{result.error().status, "application/json", support::to_compact_json(result.error().body), {}};
+}
+
 std::optional<std::string_view> Headers::get(std::string_view name) const {
   const auto same = [name](std::string_view other) {
     if (other.size() != name.size()) return false;
@@ -38,12 +45,25 @@ Answer query_rejection(std::string_view decoder_message) {
                 "Failed to deserialize query string: " + std::string(decoder_message), {}};
 }
 
-Handler headers_handler(std::function<HandlerResult(ApiState, Headers)> body) {
+namespace {
+
+template <class Outcome>
+Handler headers_handler_of(std::function<Outcome(ApiState, Headers)> body) {
   return Handler{BodyInput::none, [body = std::move(body)](RequestInputs&& in) -> std::expected<BlockingBody, Answer> {
                    return BlockingBody([body, state = std::move(in.state), headers = std::move(in.headers)]() mutable {
                      return to_answer(body(std::move(state), std::move(headers)));
                    });
                  }};
+}
+
+}  // namespace
+
+Handler headers_handler(std::function<HandlerResult(ApiState, Headers)> body) {
+  return headers_handler_of(std::move(body));
+}
+
+Handler headers_handler(std::function<TextResult(ApiState, Headers)> body) {
+  return headers_handler_of(std::move(body));
 }
 
 Handler json_handler(std::function<HandlerResult(ApiState, Headers, support::Json)> body) {

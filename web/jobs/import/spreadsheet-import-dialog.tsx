@@ -122,7 +122,7 @@ function ImportPanel<Kind extends ImportKind>({
 
   return (
     <>
-      <DialogHeader>
+      <DialogHeader className="pr-10">
         <DialogTitle>{variant.title}</DialogTitle>
         <DialogDescription>{variant.description}</DialogDescription>
       </DialogHeader>

@@ -27,11 +27,7 @@ const longCheques = (count: number): VoucherCheque[] =>
 
 function showVoucher(count: number) {
   const cheques = longCheques(count);
-  const total = voucherTotal(
-    cheques.map((cheque) => cheque.amount),
-    2,
-    "AED",
-  );
+  const total = voucherTotal(cheques, 2, "AED");
   render(
     <div style={{ background: "#e5e7eb" }}>
       <VoucherPages

@@ -8,7 +8,8 @@ import { installFakeFetch, jsonResponse, type FetchCall } from "../host/testing/
 import { loadWorkspaceProfile, type WorkspaceProfile } from "../app/workspace-profile.ts";
 import { signIn } from "../templates/testing/fake-records-host.ts";
 import { PaymentVoucherDialog, type PaymentVoucherDialogProps } from "./voucher-dialog.tsx";
-import { paymentVouchersKey, type PaymentVoucher, type PaymentVouchersAnswer } from "./voucher-record.ts";
+import type { PaymentVoucher } from "../jobs/cheque-job-record.ts";
+import { paymentVouchersKey, type PaymentVouchersAnswer } from "./voucher-record.ts";
 import type { VoucherCheque } from "./voucher-model.ts";
 
 const cheques = (count: number, extra: (index: number) => Partial<VoucherCheque> = () => ({})): VoucherCheque[] =>

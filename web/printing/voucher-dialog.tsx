@@ -23,13 +23,8 @@ import {
   type VoucherCheque,
   type VoucherDetails,
 } from "./voucher-model.ts";
-import {
-  paymentVouchersKey,
-  withSavedVoucher,
-  type PaymentVoucher,
-  type PaymentVoucherValues,
-  type PaymentVouchersAnswer,
-} from "./voucher-record.ts";
+import type { PaymentVoucher } from "../jobs/cheque-job-record.ts";
+import { paymentVouchersKey, withSavedVoucher, type PaymentVouchersAnswer } from "./voucher-record.ts";
 
 export interface VoucherPrintDeckProps {
   active: boolean;
@@ -77,7 +72,7 @@ export interface PaymentVoucherDialogProps extends VoucherDetails, VoucherVarian
   onPrint: () => void;
 }
 
-export function voucherToSave(props: PaymentVoucherDialogProps, totalAmount: string): PaymentVoucherValues {
+export function voucherToSave(props: PaymentVoucherDialogProps, totalAmount: string): PaymentVoucher {
   return {
     templateId: props.template.id,
     templateName: props.template.name,
@@ -109,7 +104,7 @@ export function PaymentVoucherDialog(props: PaymentVoucherDialogProps) {
   const queryClient = useQueryClient();
   const [saveState, setSaveState] = useState<SaveState>({ kind: "idle" });
   const total = useMemo(
-    () => voucherTotal(cheques.map((cheque) => cheque.amount), decimalPlaces, currencyCode),
+    () => voucherTotal(cheques, decimalPlaces, currencyCode),
     [cheques, decimalPlaces, currencyCode],
   );
 
@@ -137,11 +132,13 @@ export function PaymentVoucherDialog(props: PaymentVoucherDialogProps) {
   const save = async () => {
     setSaveState({ kind: "saving" });
     try {
-      const answer = await createVoucher(voucherToSave(props, total.totalAmount));
-      const saved = answer?.job ?? null;
+      const body: Record<string, unknown> = { ...voucherToSave(props, total.totalAmount) };
+      const answer = await createVoucher(body);
+      // The host answers the stored record, or (another service) none for a voucher it already holds.
+      const saved = (answer?.job ?? null) as PaymentVoucher | null;
       if (saved) {
         queryClient.setQueryData<PaymentVouchersAnswer>(paymentVouchersKey, (cached) =>
-          withSavedVoucher(cached, saved as PaymentVoucher),
+          withSavedVoucher(cached, saved),
         );
         void queryClient.invalidateQueries({ queryKey: paymentVouchersKey });
       }

@@ -57,7 +57,7 @@ describe("totals", () => {
     [["1.2345", "1.0005"], 4, "EUR", "2.2350", "Two Euros and Two Thousand Three Hundred Fifty Cents Only"],
     [[], 2, "XYZ", "0.00", "Zero Only"],
   ])("%j at %i places in %s", (amounts, places, currency, total, words) => {
-    expect(voucherTotal(amounts, places, currency)).toEqual({ totalAmount: total, totalAmountWords: words });
+    expect(voucherTotal(amounts.map((amount) => ({ amount })), places, currency)).toEqual({ totalAmount: total, totalAmountWords: words });
   });
 
   it.each([

@@ -1,7 +1,8 @@
 // What a payment voucher shows, worked out from its cheques and the workspace: pages of
 // cheques, the total in minor units and in words, dates, and the header texts.
 import { parseDate, shortMonthNames } from "./dates.ts";
-import { formatMinorUnits, fromMinorUnits, parseAmount, sumAmounts, type DecimalPlaces } from "./money.ts";
+import { voucherTotalAmount } from "../jobs/cheque-job-record.ts";
+import { parseAmount, type DecimalPlaces } from "./money.ts";
 import { amountInWords, currencyByCode } from "./words.ts";
 
 export const voucherFirstPageRows = 12;
@@ -45,15 +46,12 @@ export interface VoucherTotal {
 
 /** Adds the amounts that parse, in whole minor units; the others count for nothing. */
 export function voucherTotal(
-  amounts: Iterable<string>,
+  cheques: readonly Pick<VoucherCheque, "amount">[],
   decimalPlaces: DecimalPlaces,
   currencyCode: string,
 ): VoucherTotal {
-  const units = sumAmounts(amounts, decimalPlaces);
-  return {
-    totalAmount: formatMinorUnits(units, decimalPlaces),
-    totalAmountWords: amountInWords(fromMinorUnits(units, decimalPlaces), currencyByCode(currencyCode)),
-  };
+  const totalAmount = voucherTotalAmount(cheques, decimalPlaces);
+  return { totalAmount, totalAmountWords: storedTotalWords(totalAmount, decimalPlaces, currencyCode) };
 }
 
 /** The words of a stored total, or the stored text itself when it does not read as an amount. */

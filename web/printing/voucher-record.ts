@@ -1,34 +1,6 @@
-// The saved payment voucher: a copy of a job's voucher details and cheques at the time it
-// was saved, with no link back to the job.
-import type { DecimalPlaces } from "./money.ts";
-import type { VoucherDetails } from "./voucher-model.ts";
-
-export type VoucherChequeRow = {
-  number: number;
-  date: string;
-  amount: string;
-  payee: string;
-  remarks: string;
-};
-
-/** What the voucher dialog sends; the host adds `id`, `createdAt` and `updatedAt`. */
-// A type alias, so the record passes as a plain JSON body.
-export type PaymentVoucherValues = Pick<VoucherDetails, keyof VoucherDetails> & {
-  templateId: string;
-  templateName: string;
-  bankLabel: string;
-  currencyCode: string;
-  decimalPlaces: DecimalPlaces;
-  totalAmount: string;
-  chequeCount: number;
-  cheques: VoucherChequeRow[];
-};
-
-export type PaymentVoucher = PaymentVoucherValues & {
-  id: string;
-  createdAt: string;
-  updatedAt: string;
-};
+// The saved payment vouchers' list in the query cache: a newly saved voucher goes to its
+// front once.
+import type { PaymentVoucher } from "../jobs/cheque-job-record.ts";
 
 export const paymentVouchersKey = ["payment-vouchers"] as const;
 
@@ -36,7 +8,6 @@ export interface PaymentVouchersAnswer {
   jobs: PaymentVoucher[];
 }
 
-/** A newly saved voucher goes to the front of the cached list, once. */
 export function withSavedVoucher(
   cached: PaymentVouchersAnswer | undefined,
   saved: PaymentVoucher,

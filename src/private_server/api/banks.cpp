@@ -27,10 +27,7 @@ TextResult list_banks(const ApiState& state, const Headers& headers) {
   if (auto caller = authorized_registration(state, headers); !caller) return std::unexpected(caller.error());
   auto banks = state.database.stored_resources(bank_type);
   if (!banks) return api_error(500, banks.error());
-  JsonText answer{"{\"banks\":"};
-  append_record_array(answer.text, **banks, headers, true);
-  answer.text += '}';
-  return answer;
+  return JsonText{*whole_list_answer(**banks, "banks", headers)};
 }
 
 HandlerResult create_bank(const ApiState& state, const Headers& headers, support::Json body) {

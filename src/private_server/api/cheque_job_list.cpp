@@ -39,7 +39,7 @@ std::optional<std::string> created_date(const support::Json& job) {
 // What the filters and bank options read of one job, worked out once per stored text.
 struct JobFields {
   std::string bank_id;
-  std::vector<std::string> search_texts;  // lowered
+  SearchTexts search;
   std::optional<std::string> created_date;
   std::string created_at;
   // {id, name} when the job's bank has both as text.
@@ -50,11 +50,13 @@ JobFields job_fields(const StoredRecord& record) {
   const support::Json job = support::parse_json(record.text).value_or(support::Json());
   JobFields fields;
   fields.bank_id = nested_field_str(job, "bank", "id");
+  std::vector<std::string> texts;
   for (const std::string_view member : {"voucherNo", "customer", "payee", "unit", "contactNo", "propertyRef"}) {
-    fields.search_texts.push_back(unicode_lower(field_str(job, member)));
+    texts.push_back(field_str(job, member));
   }
-  fields.search_texts.push_back(unicode_lower(nested_field_str(job, "bank", "name")));
-  fields.search_texts.push_back(unicode_lower(nested_field_str(job, "template", "name")));
+  texts.push_back(nested_field_str(job, "bank", "name"));
+  texts.push_back(nested_field_str(job, "template", "name"));
+  fields.search = lowered_search_texts(texts);
   if (!job.is_object()) return fields;
   fields.created_date = created_date(job);
   fields.created_at = field_str(job, "createdAt");
@@ -68,18 +70,18 @@ JobFields job_fields(const StoredRecord& record) {
   return fields;
 }
 
+// Every filter must hold; the cheap ones are tried first.
 bool keeps(const JobFields& job, const JobFilters& filters) {
   if (!filters.bank_id.empty() && job.bank_id != filters.bank_id) return false;
-  if (!filters.search.empty() && !any_contains(job.search_texts, filters.search)) return false;
   if (filters.created_from || filters.created_to) {
     if (!job.created_date) return false;
     if (filters.created_from && *job.created_date < *filters.created_from) return false;
     if (filters.created_to && *job.created_date > *filters.created_to) return false;
   }
-  return true;
+  return filters.search.empty() || search_finds(job.search, filters.search);
 }
 
-using JobEntry = std::pair<const StoredRecord*, std::shared_ptr<const JobFields>>;
+using JobEntry = std::pair<const StoredRecord*, const JobFields*>;
 
 // {id, name} of every bank that a saved job names with text members, the most recently
 // updated job's name winning, sorted by name.
@@ -133,11 +135,11 @@ TextResult list_cheque_jobs(const ApiState& state, const Headers& headers, Chequ
 
   auto stored = state.database.stored_resources("cheque-job");
   if (!stored) return api_error(500, stored.error());
+  const StoredList& list = **stored;
+  const auto fields = list_fields<JobFields>(list, "cheque-job list", job_fields);
   std::vector<JobEntry> jobs;
-  jobs.reserve((*stored)->size());
-  for (const auto& record : **stored) {
-    jobs.emplace_back(record.get(), record->remembered<JobFields>("cheque-job list", [&] { return job_fields(*record); }));
-  }
+  jobs.reserve(list.records.size());
+  for (size_t i = 0; i < list.records.size(); ++i) jobs.emplace_back(list.records[i].get(), (*fields)[i].get());
   support::Json banks = bank_options(jobs);
   std::erase_if(jobs, [&](const JobEntry& job) { return !keeps(*job.second, filters); });
   sort_newest_first(jobs, [](const JobEntry& job) -> const std::string& { return job.second->created_at; });

@@ -33,8 +33,8 @@ struct ChequeFilters {
 // the case-blind filters, normalised dates, and the sort key.
 struct ChequeFields {
   std::string chequebook_id;
-  std::vector<std::string> search_texts;  // lowered
-  std::string payee;                      // lowered, as the two below
+  SearchTexts search;
+  std::string payee;  // lowered, as the three below
   std::string payee_name;
   std::string status;
   std::string voucher_no;
@@ -47,21 +47,21 @@ ChequeFields cheque_fields(const StoredRecord& record) {
   const support::Json cheque = support::parse_json(record.text).value_or(support::Json());
   ChequeFields fields;
   fields.chequebook_id = field_str(cheque, "chequebookId");
-  for (const auto& text : cheque_search_texts(cheque)) fields.search_texts.push_back(unicode_lower(text));
+  fields.search = lowered_search_texts(cheque_search_texts(cheque));
   // cheque_search_texts begins with payee, payeeName, memo, amount, status, voucherNo.
-  fields.payee = fields.search_texts[0];
-  fields.payee_name = fields.search_texts[1];
-  fields.status = fields.search_texts[4];
-  fields.voucher_no = fields.search_texts[5];
+  fields.payee = fields.search.lowered[0];
+  fields.payee_name = fields.search.lowered[1];
+  fields.status = fields.search.lowered[4];
+  fields.voucher_no = fields.search.lowered[5];
   fields.issue_date = normalize_filter_date(field_str(cheque, "issueDate"));
   fields.cheque_date = normalize_filter_date(field_str(cheque, "chequeDate"));
   fields.created_at = field_str(cheque, "createdAt");
   return fields;
 }
 
+// Every filter must hold; the cheap ones are tried first.
 bool keeps(const ChequeFields& cheque, const ChequeFilters& filters) {
   if (!filters.chequebook_id.empty() && cheque.chequebook_id != filters.chequebook_id) return false;
-  if (!filters.search.empty() && !any_contains(cheque.search_texts, filters.search)) return false;
   // An empty filter text is found in every member, so an unset filter keeps everything.
   if (cheque.payee.find(filters.payee) == std::string::npos &&
       cheque.payee_name.find(filters.payee) == std::string::npos) {
@@ -71,7 +71,8 @@ bool keeps(const ChequeFields& cheque, const ChequeFilters& filters) {
   if (!filters.status.empty() && cheque.status != filters.status) return false;
   if (cheque.voucher_no.find(filters.voucher_no) == std::string::npos) return false;
   return date_within(cheque.issue_date, filters.issue_from, filters.issue_to) &&
-         date_within(cheque.cheque_date, filters.cheque_from, filters.cheque_to);
+         date_within(cheque.cheque_date, filters.cheque_from, filters.cheque_to) &&
+         (filters.search.empty() || search_finds(cheque.search, filters.search));
 }
 
 std::string trimmed(std::string_view text) { return std::string(support::trim_unicode_whitespace(text)); }
@@ -133,14 +134,15 @@ TextResult list_general_cheques(const ApiState& state, const Headers& headers, G
 
   auto stored = state.database.stored_resources("general-cheque");
   if (!stored) return api_error(500, stored.error());
+  const StoredList& list = **stored;
+  const auto fields = list_fields<ChequeFields>(list, "general-cheque list", cheque_fields);
   struct Kept {
     const StoredRecord* record;
-    std::shared_ptr<const ChequeFields> fields;
+    const ChequeFields* fields;
   };
   std::vector<Kept> kept;
-  for (const auto& record : **stored) {
-    auto fields = record->remembered<ChequeFields>("general-cheque list", [&] { return cheque_fields(*record); });
-    if (keeps(*fields, filters)) kept.push_back(Kept{record.get(), std::move(fields)});
+  for (size_t i = 0; i < list.records.size(); ++i) {
+    if (keeps(*(*fields)[i], filters)) kept.push_back(Kept{list.records[i].get(), (*fields)[i].get()});
   }
   sort_newest_first(kept, [](const Kept& cheque) -> const std::string& { return cheque.fields->created_at; });
 

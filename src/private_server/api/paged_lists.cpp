@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "private_server/api/unicode_case.hpp"
@@ -138,8 +139,22 @@ bool matches_search(const support::Json& record, std::string_view term) {
   return false;
 }
 
-bool any_contains(const std::vector<std::string>& lowered_texts, std::string_view lowered_term) {
-  for (const auto& text : lowered_texts) {
+SearchTexts lowered_search_texts(const std::vector<std::string>& texts) {
+  SearchTexts lowered;
+  for (const auto& text : texts) {
+    lowered.lowered.push_back(unicode_lower(text));
+    if (lowered.lowered.size() > 1) lowered.joined += '\0';
+    lowered.joined += lowered.lowered.back();
+  }
+  return lowered;
+}
+
+bool search_finds(const SearchTexts& texts, std::string_view lowered_term) {
+  if (lowered_term.find('\0') == std::string_view::npos) {
+    // A match holds no NUL byte, so it lies inside one of the joined texts.
+    return memmem(texts.joined.data(), texts.joined.size(), lowered_term.data(), lowered_term.size()) != nullptr;
+  }
+  for (const auto& text : texts.lowered) {
     if (text.find(lowered_term) != std::string::npos) return true;
   }
   return false;

@@ -86,8 +86,16 @@ std::vector<std::string> cheque_search_texts(const support::Json& record);
 // Whether a general cheque mentions `term` (non-empty, trimmed) in one of its search texts.
 bool matches_search(const support::Json& record, std::string_view term);
 
-// Whether a lowered term occurs in one of the texts, lowered already.
-bool any_contains(const std::vector<std::string>& lowered_texts, std::string_view lowered_term);
+// The texts a search looks in, lowered once: each alone, and all joined by NUL bytes so one
+// scan answers for every text a term without NUL bytes can be found in.
+struct SearchTexts {
+  std::vector<std::string> lowered;
+  std::string joined;
+};
+SearchTexts lowered_search_texts(const std::vector<std::string>& texts);
+
+// Whether a lowered term occurs in one of the texts.
+bool search_finds(const SearchTexts& texts, std::string_view lowered_term);
 
 // The text of record[outer][key] ("bank" → "name"), the empty text when any level is
 // missing or not text.

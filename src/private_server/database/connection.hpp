@@ -40,7 +40,7 @@ struct SharedConnection {
   std::map<std::string, Statement, std::less<>> statements;
   // The live records of each kind already read, most recently updated first, kept current
   // by this connection's own writes. Dropped whenever another connection commits.
-  std::map<std::string, std::shared_ptr<const StoredRecords>, std::less<>> views;
+  std::map<std::string, std::shared_ptr<const StoredList>, std::less<>> views;
   int64_t views_data_version = -1;
 };
 

@@ -47,7 +47,7 @@ struct Database {
   Result<std::vector<support::Json>> list_resources(std::string_view resource_type,
                                                     std::optional<std::string_view> parent_id = std::nullopt) const;
   // The same records as stored texts, without parsing them; fails where list_resources does.
-  Result<std::shared_ptr<const StoredRecords>> stored_resources(
+  Result<std::shared_ptr<const StoredList>> stored_resources(
       std::string_view resource_type, std::optional<std::string_view> parent_id = std::nullopt) const;
   Status upsert_resource(std::string_view resource_type, std::string_view id,
                          std::optional<std::string_view> parent_id, const support::Json& payload) const;
@@ -65,7 +65,7 @@ struct Database {
 };
 
 // The payloads of stored records, parsed (on several threads when there are many).
-Result<std::vector<support::Json>> parse_stored(const StoredRecords& records);
+Result<std::vector<support::Json>> parse_stored(const StoredList& list);
 
 // Refuses any text that is not one of the eleven resource types.
 Status check_resource_type(std::string_view resource_type);

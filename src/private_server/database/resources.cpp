@@ -66,7 +66,7 @@ std::string column_string(sqlite3_stmt* statement, int index) {
 
 // Every live row of the kind, in list order, with each payload written the way the JSON
 // writer writes it, so answers built from the texts equal answers built from parsed values.
-Result<std::shared_ptr<const StoredRecords>> read_kind(SharedConnection& held, std::string_view resource_type) {
+Result<std::shared_ptr<const StoredList>> read_kind(SharedConnection& held, std::string_view resource_type) {
   sqlite3* connection = held.connection.get();
   auto statement = cached_statement(held,
                                     "SELECT rowid, id, parent_id, updated_at, payload_json FROM private_resources "
@@ -99,12 +99,14 @@ Result<std::shared_ptr<const StoredRecords>> read_kind(SharedConnection& held, s
       else record.json_error = payload.error();
     }
   });
-  return std::make_shared<const StoredRecords>(rows.begin(), rows.end());
+  auto list = std::make_shared<StoredList>();
+  list->records.assign(rows.begin(), rows.end());
+  return std::shared_ptr<const StoredList>(std::move(list));
 }
 
 // The kind's records; read from the file on first use and again after another connection
 // committed (PRAGMA data_version moves only for other connections' commits).
-Result<std::shared_ptr<const StoredRecords>> kind_view(SharedConnection& held, std::string_view resource_type) {
+Result<std::shared_ptr<const StoredList>> kind_view(SharedConnection& held, std::string_view resource_type) {
   auto statement = cached_statement(held, "PRAGMA data_version");
   if (!statement) return fail(statement.error());
   auto row = step_row(held.connection.get(), statement->get());
@@ -127,18 +129,18 @@ void update_view(SharedConnection& held, std::string_view resource_type, std::st
                  std::shared_ptr<const StoredRecord> written) {
   const auto found = held.views.find(resource_type);
   if (found == held.views.end()) return;
-  const StoredRecords& before = *found->second;
-  auto after = std::make_shared<StoredRecords>();
-  after->reserve(before.size() + 1);
+  const auto& before = found->second->records;
+  auto after = std::make_shared<StoredList>();
+  after->records.reserve(before.size() + 1);
   for (const auto& record : before) {
     if (written && (record->updated_at < written->updated_at ||
                     (record->updated_at == written->updated_at && record->row_id > written->row_id))) {
-      after->push_back(std::move(written));
+      after->records.push_back(std::move(written));
       written = nullptr;
     }
-    if (record->id != id) after->push_back(record);
+    if (record->id != id) after->records.push_back(record);
   }
-  if (written) after->push_back(std::move(written));
+  if (written) after->records.push_back(std::move(written));
   found->second = std::move(after);
 }
 
@@ -192,24 +194,24 @@ Result<std::optional<support::Json>> Database::get_resource(std::string_view res
   return std::optional<support::Json>(std::move(*payload));
 }
 
-Result<std::shared_ptr<const StoredRecords>> Database::stored_resources(
+Result<std::shared_ptr<const StoredList>> Database::stored_resources(
     std::string_view resource_type, std::optional<std::string_view> parent_id) const {
   if (auto known = check_resource_type(resource_type); !known) return fail(known.error());
   auto all = with_connection(shared, [&](SharedConnection& held) { return kind_view(held, resource_type); });
   if (!all) return fail(all.error());
-  std::shared_ptr<const StoredRecords> selected = *all;
+  std::shared_ptr<const StoredList> selected = *all;
   if (parent_id) {
-    auto of_parent = std::make_shared<StoredRecords>();
-    for (const auto& record : **all) {
-      if (record->parent_id == *parent_id) of_parent->push_back(record);
+    auto of_parent = std::make_shared<StoredList>();
+    for (const auto& record : (*all)->records) {
+      if (record->parent_id == *parent_id) of_parent->records.push_back(record);
     }
     selected = std::move(of_parent);
   }
   // A list fails on the first row it cannot read, column errors before JSON errors.
-  for (const auto& record : *selected) {
+  for (const auto& record : selected->records) {
     if (!record->column_error.empty()) return fail(record->column_error);
   }
-  for (const auto& record : *selected) {
+  for (const auto& record : selected->records) {
     if (!record->json_error.empty()) return fail(record->json_error);
   }
   return selected;
@@ -222,7 +224,8 @@ Result<std::vector<support::Json>> Database::list_resources(std::string_view res
   return parse_stored(**stored);
 }
 
-Result<std::vector<support::Json>> parse_stored(const StoredRecords& records) {
+Result<std::vector<support::Json>> parse_stored(const StoredList& list) {
+  const auto& records = list.records;
   std::vector<support::Json> payloads(records.size());
   std::vector<std::string> errors(records.size());
   in_parallel(records.size(), [&](size_t begin, size_t end) {

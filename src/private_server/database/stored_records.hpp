@@ -11,6 +11,29 @@
 
 namespace tolvane::private_server {
 
+// Values worked out once from immutable stored data and kept, by name (filter fields,
+// answer texts for one caller address). A few names only: beyond them nothing is kept.
+struct Memo {
+  template <class T, class Make>
+  std::shared_ptr<const T> remembered(std::string_view name, Make&& make) const {
+    {
+      std::lock_guard guard(lock);
+      for (const auto& [key, value] : values) {
+        if (key == name) return std::static_pointer_cast<const T>(value);
+      }
+    }
+    auto made = std::make_shared<const T>(make());
+    std::lock_guard guard(lock);
+    if (values.size() < max_values) values.emplace_back(std::string(name), made);
+    return made;
+  }
+
+ private:
+  static constexpr size_t max_values = 6;
+  mutable std::mutex lock;
+  mutable std::vector<std::pair<std::string, std::shared_ptr<const void>>> values;
+};
+
 // One live row of private_resources as the store holds it in memory. Immutable once made
 // (a write makes a new one), so what is worked out from its text never goes stale.
 struct StoredRecord {
@@ -24,30 +47,14 @@ struct StoredRecord {
   // error, as a list reads every row before it parses one), or text that is not JSON.
   std::string column_error;
   std::string json_error;
-
-  // Values worked out from the text on first use and kept (filter fields, answer texts
-  // for one host address), by name. A few names only: beyond them nothing is kept.
-  template <class T, class Make>
-  std::shared_ptr<const T> remembered(std::string_view name, Make&& make) const {
-    {
-      std::lock_guard guard(memo_lock);
-      for (const auto& [key, value] : memo) {
-        if (key == name) return std::static_pointer_cast<const T>(value);
-      }
-    }
-    auto made = std::make_shared<const T>(make());
-    std::lock_guard guard(memo_lock);
-    if (memo.size() < max_remembered) memo.emplace_back(std::string(name), made);
-    return made;
-  }
-
- private:
-  static constexpr size_t max_remembered = 6;
-  mutable std::mutex memo_lock;
-  mutable std::vector<std::pair<std::string, std::shared_ptr<const void>>> memo;
+  Memo memo;
 };
 
-// Records of one kind, most recently updated first (equal times in row order).
-using StoredRecords = std::vector<std::shared_ptr<const StoredRecord>>;
+// Records of one kind (or of one parent), most recently updated first (equal times in row
+// order). Immutable once made: a write makes a new list, so its memo never goes stale.
+struct StoredList {
+  std::vector<std::shared_ptr<const StoredRecord>> records;
+  Memo memo;
+};
 
 }  // namespace tolvane::private_server

@@ -176,6 +176,9 @@ struct StoredLists : BanksHost {
         {{"search", "\xcf\x83\xce\xb1\xcf\x82"}},  // "σας"
         {{"search", "I\xcc\x87"}},                   // İ lowered
         {{"search", "1,250"}, {"pageSize", "3"}},
+        {{"search", "stonesamuel"}},                  // never across two texts
+        {{"search", std::string("t\0n", 3)}},        // a NUL byte inside a memo
+        {{"search", std::string("1\0rent", 6)}},     // ... never across payeeName and memo
         {{"payee", "samuel"}},
         {{"status", "HONORED"}},
         {{"status", "sued"}},
@@ -245,6 +248,7 @@ Json cheque(int i) {
                  {"chequeDate", i % 5 ? "2026-06-0" + std::to_string(1 + i % 9) : ""},
                  {"bank", {{"name", i % 2 ? "Harbour Bank" : "Gulf"}, {"logoUrl", "http://old:3584/assets/logo-" + std::to_string(i % 3) + ".png"}}},
                  {"template", {{"name", "Classic"}, {"imageUrl", i % 4 ? "" : "/assets/../etc"}}},
+                 {"memo", i % 9 ? "Rent" : std::string("Ren\0t\0next", 11)},
                  {"paymentDetails", {{{"docNo", "INV-" + std::to_string(i)}, {"refNo", "r"}, {"description", "chairs"}}}}};
   // Equal, missing and odd creation times test the stable newest-first order.
   if (i % 8) record["createdAt"] = "2026-05-" + std::to_string(10 + i % 4) + "T09:00:00+00:00";

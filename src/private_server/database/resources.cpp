@@ -101,6 +101,7 @@ Result<std::shared_ptr<const StoredList>> read_kind(SharedConnection& held, std:
   });
   auto list = std::make_shared<StoredList>();
   list->records.assign(rows.begin(), rows.end());
+  note_first_error(*list);
   return std::shared_ptr<const StoredList>(std::move(list));
 }
 
@@ -141,6 +142,7 @@ void update_view(SharedConnection& held, std::string_view resource_type, std::st
     if (record->id != id) after->records.push_back(record);
   }
   if (written) after->records.push_back(std::move(written));
+  note_first_error(*after);
   found->second = std::move(after);
 }
 
@@ -205,15 +207,10 @@ Result<std::shared_ptr<const StoredList>> Database::stored_resources(
     for (const auto& record : (*all)->records) {
       if (record->parent_id == *parent_id) of_parent->records.push_back(record);
     }
+    note_first_error(*of_parent);
     selected = std::move(of_parent);
   }
-  // A list fails on the first row it cannot read, column errors before JSON errors.
-  for (const auto& record : selected->records) {
-    if (!record->column_error.empty()) return fail(record->column_error);
-  }
-  for (const auto& record : selected->records) {
-    if (!record->json_error.empty()) return fail(record->json_error);
-  }
+  if (!selected->error.empty()) return fail(selected->error);
   return selected;
 }
 

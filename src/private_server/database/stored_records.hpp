@@ -54,7 +54,27 @@ struct StoredRecord {
 // order). Immutable once made: a write makes a new list, so its memo never goes stale.
 struct StoredList {
   std::vector<std::shared_ptr<const StoredRecord>> records;
+  // What reading the list answers instead of it: the first column error, else the first
+  // JSON error (a list reads every row before it parses one); empty when all rows read.
+  std::string error;
   Memo memo;
 };
+
+// Sets `error` from the records.
+inline void note_first_error(StoredList& list) {
+  list.error.clear();
+  for (const auto& record : list.records) {
+    if (!record->column_error.empty()) {
+      list.error = record->column_error;
+      return;
+    }
+  }
+  for (const auto& record : list.records) {
+    if (!record->json_error.empty()) {
+      list.error = record->json_error;
+      return;
+    }
+  }
+}
 
 }  // namespace tolvane::private_server

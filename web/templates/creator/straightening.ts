@@ -122,14 +122,27 @@ export function triangleAffine(s: [Point, Point, Point], d: [Point, Point, Point
 
 type Drawable = CanvasImageSource & { width: number; height: number };
 
+// Each clip is grown by this much (pixels) away from its centre: the anti-aliased edges of
+// two neighbouring cells would otherwise let the white ground show through as seams.
+const seamCover = 0.6;
+
+function grown(points: [Point, Point, Point]): Point[] {
+  const centre = { x: (points[0].x + points[1].x + points[2].x) / 3, y: (points[0].y + points[1].y + points[2].y) / 3 };
+  return points.map((point) => {
+    const length = Math.hypot(point.x - centre.x, point.y - centre.y) || 1;
+    return { x: point.x + ((point.x - centre.x) / length) * seamCover, y: point.y + ((point.y - centre.y) / length) * seamCover };
+  });
+}
+
 function drawImageTriangle(context: CanvasRenderingContext2D, source: Drawable, s: [Point, Point, Point], d: [Point, Point, Point]) {
   const map = triangleAffine(s, d);
   if (!map) return;
+  const clip = grown(d);
   context.save();
   context.beginPath();
-  context.moveTo(d[0].x, d[0].y);
-  context.lineTo(d[1].x, d[1].y);
-  context.lineTo(d[2].x, d[2].y);
+  context.moveTo(clip[0]!.x, clip[0]!.y);
+  context.lineTo(clip[1]!.x, clip[1]!.y);
+  context.lineTo(clip[2]!.x, clip[2]!.y);
   context.closePath();
   context.clip();
   context.transform(...map);

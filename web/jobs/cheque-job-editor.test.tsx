@@ -5,6 +5,7 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { LeaveGuardProvider, useLeaveGuardHost } from "../app/leave-guard.tsx";
 import { ThemeProvider } from "../app/theme.tsx";
 import { Toaster } from "../app/toaster.tsx";
+import { loadWorkspaceProfile } from "../app/workspace-profile.ts";
 import { jsonResponse } from "../host/testing/fake-network.ts";
 import { renderChequeImage } from "../printing/cheque-raster.ts";
 import type { ChequeTemplate, TemplateField, TemplateOverride } from "../templates/template-model.ts";
@@ -99,6 +100,7 @@ function showEditor(props: Partial<ChequeJobEditorProps> = {}) {
         <ChequeJobEditor
           bank={bank}
           template={storedTemplate}
+          registration={loadWorkspaceProfile()!}
           payees={[]}
           onSavePayee={async () => true}
           initialJob={null}

@@ -19,12 +19,19 @@ import {
   AlertDialogTitle,
 } from "../app/ui/alert-dialog.tsx";
 import { Button } from "../app/ui/button.tsx";
+import type { WorkspaceProfile } from "../app/workspace-profile.ts";
 import { saveChequeJob } from "../host/records-api.ts";
 import { useChequePrintTarget } from "../printing/cheque-print-target.ts";
+import { PrintBacksidePage } from "../printing/cheque-back-page.tsx";
 import { PrintDeck } from "../printing/print-deck.tsx";
+import { usePrintFlag } from "../printing/print-flag.ts";
+import { PaymentVoucherDialog } from "../printing/voucher-dialog.tsx";
+import { TemplateOverrideDialog, type PendingOverride } from "../templates/override-editor/template-override-dialog.tsx";
 import { bankInitials, bankName } from "../templates/bank-logo.tsx";
 import type { Bank, ChequeTemplate } from "../templates/template-model.ts";
 import {
+  applyChequeImport,
+  backsideInitialText,
   chequesWithOverrides,
   editCheque,
   isFieldChecked,
@@ -39,13 +46,15 @@ import { hasVisibleField } from "./cheque-job-form-rules.ts";
 import { chequeJobSaveBody, newJobValues, type ChequeJobValues } from "./cheque-job-record.ts";
 import { ChequeJobTable } from "./cheque-job-table.tsx";
 import { hasUnsavedChanges, initialJobEditorState, jobEditorReducer } from "./job-editor-state.ts";
-import { useJobTemplate } from "./use-job-template.ts";
+import { ImportChequesDialog } from "./import/import-cheques-dialog.tsx";
+import { useJobTemplate, type JobTemplate } from "./use-job-template.ts";
 
 export const savedJobsKey = ["cheque-jobs"] as const;
 
 export interface ChequeJobEditorProps {
   bank: Bank;
   template: ChequeTemplate;
+  registration: WorkspaceProfile;
   payees: Payee[];
   onSavePayee: (values: { name: string }) => Promise<boolean>;
   /** The saved job being opened, or none for a new job. */
@@ -55,9 +64,10 @@ export interface ChequeJobEditorProps {
 }
 
 export function ChequeJobEditor(props: ChequeJobEditorProps) {
-  const { effectiveTemplate, isLoading } = useJobTemplate(props.bank.id, props.template);
-  if (isLoading) return <LoadingScreen title="Cheque Job" />;
-  return <JobEditorPage {...props} effectiveTemplate={effectiveTemplate} />;
+  const [pendingOverride, setPendingOverride] = useState<PendingOverride | null>(null);
+  const jobTemplate = useJobTemplate(props.bank.id, props.template, pendingOverride);
+  if (jobTemplate.isLoading) return <LoadingScreen title="Cheque Job" />;
+  return <JobEditorPage {...props} jobTemplate={jobTemplate} onPendingOverride={setPendingOverride} />;
 }
 
 function BankMark({ bank }: { bank: Bank }) {
@@ -95,23 +105,31 @@ function ResetButton({ disabled, onReset }: { disabled: boolean; onReset: () => 
   );
 }
 
+type OpenDialog = "override" | "import" | "voucher" | null;
+
 function JobEditorPage({
   bank,
   template,
+  registration,
   payees,
   onSavePayee,
   initialJob,
   onBack,
   backLabel = "Templates",
-  effectiveTemplate,
-}: ChequeJobEditorProps & { effectiveTemplate: ChequeTemplate }) {
+  jobTemplate,
+  onPendingOverride,
+}: ChequeJobEditorProps & { jobTemplate: JobTemplate; onPendingOverride: (pending: PendingOverride | null) => void }) {
+  const { effectiveTemplate } = jobTemplate;
   const queryClient = useQueryClient();
   const [state, dispatch] = useReducer(jobEditorReducer, null, () => initialJobEditorState(initialJob, template));
   const { values } = state;
   const [payeeOpen, setPayeeOpen] = useState(false);
   const [payeeQuery, setPayeeQuery] = useState("");
   const [busy, setBusy] = useState<"save" | "print-all" | null>(null);
+  const [dialog, setDialog] = useState<OpenDialog>(null);
+  const [page, setPage] = useState<"editor" | "print-backside">("editor");
   const { printTarget, printCheques } = useChequePrintTarget();
+  const voucherPrint = usePrintFlag();
   const leave = useUnsavedInputGuard(hasUnsavedChanges(state));
 
   // Only the schedule's own inputs regenerate the cheques; voucher details and marks do not.
@@ -212,8 +230,28 @@ function JobEditorPage({
     }
   };
 
+  const printVoucher = () => {
+    voucherPrint.print().catch((error: unknown) => toast.error(failureText(error, "The voucher could not be printed.")));
+  };
+
   const hasCrossingField = hasVisibleField(effectiveTemplate, "crossing");
   const hasMemoField = hasVisibleField(effectiveTemplate, "memo");
+  const dialogProps = (name: Exclude<OpenDialog, null>) => ({
+    open: dialog === name,
+    onOpenChange: (open: boolean) => setDialog(open ? name : null),
+  });
+
+  if (page === "print-backside") {
+    return (
+      <PrintBacksidePage
+        template={effectiveTemplate}
+        templateName={effectiveTemplate.name}
+        initialChequeCount={cheques.length}
+        initialText={backsideInitialText(values)}
+        onBack={() => setPage("editor")}
+      />
+    );
+  }
 
   return (
     <main data-slot="cheque-job-editor" className="mx-auto flex w-full max-w-[90rem] flex-col gap-5 px-4 pt-6 pb-28">
@@ -228,6 +266,18 @@ function JobEditorPage({
         </div>
         <div className="flex flex-wrap items-center gap-2">
           <ResetButton disabled={busy !== null} onReset={() => dispatch({ type: "reset" })} />
+          <Button type="button" variant="outline" onClick={() => setDialog("override")}>
+            Edit Template
+          </Button>
+          <Button type="button" variant="outline" onClick={() => setPage("print-backside")}>
+            Print Backside
+          </Button>
+          <Button type="button" variant="outline" onClick={() => setDialog("import")}>
+            Import
+          </Button>
+          <Button type="button" variant="outline" onClick={() => setDialog("voucher")}>
+            Payment Voucher
+          </Button>
           <Button type="button" variant="secondary" isLoading={busy === "save"} disabled={busy !== null} onClick={() => void saveJob()}>
             Save Job
           </Button>
@@ -271,6 +321,34 @@ function JobEditorPage({
         cheques={cheques}
         printTarget={printTarget}
         printableFieldVisibility={visibility}
+      />
+      <TemplateOverrideDialog
+        {...dialogProps("override")}
+        template={jobTemplate.baseTemplate}
+        override={jobTemplate.override}
+        onPendingChange={onPendingOverride}
+      />
+      <ImportChequesDialog
+        {...dialogProps("import")}
+        decimalPlaces={values.decimalPlaces}
+        onImport={(data) => dispatch({ type: "imported", values: applyChequeImport(values, data) })}
+      />
+      <PaymentVoucherDialog
+        {...dialogProps("voucher")}
+        registration={registration}
+        bank={bank}
+        template={effectiveTemplate}
+        cheques={cheques}
+        voucherNo={values.voucherNo}
+        customer={values.customer}
+        unit={values.unit}
+        contactNo={values.contactNo}
+        propertyRef={values.propertyRef}
+        memo={values.memo}
+        currencyCode={values.currencyCode}
+        decimalPlaces={values.decimalPlaces}
+        printActive={voucherPrint.active}
+        onPrint={printVoucher}
       />
     </main>
   );

@@ -5,26 +5,25 @@
 import { useMemo } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { drawableTemplate } from "../printing/drawable-template.ts";
-import { applyTemplateOverride, type ChequeTemplate } from "../templates/template-model.ts";
+import type { PendingOverride } from "../templates/override-editor/template-override-dialog.tsx";
+import { applyTemplateOverride, type ChequeTemplate, type TemplateOverride } from "../templates/template-model.ts";
 import { overrideQuery, templatesQuery } from "../templates/template-queries.ts";
 
 export interface JobTemplate {
   /** The template without its override: what the override editor starts from. */
   baseTemplate: ChequeTemplate;
+  override: TemplateOverride | null;
   /** With the override applied and usable sizes: what every cheque of the job is drawn on. */
   effectiveTemplate: ChequeTemplate;
   isLoading: boolean;
 }
 
-export function useJobTemplate(bankId: string, given: ChequeTemplate): JobTemplate {
+/** An override change on its way to the host shows at once; its answer replaces it. */
+export function useJobTemplate(bankId: string, given: ChequeTemplate, pending: PendingOverride | null): JobTemplate {
   const templates = useQuery(templatesQuery(bankId));
-  const override = useQuery(overrideQuery(given.id));
-  const listed = templates.data?.find((template) => template.id === given.id);
-  const baseTemplate = listed ?? given;
-  const chosenOverride = override.data ?? null;
-  const effectiveTemplate = useMemo(
-    () => drawableTemplate(applyTemplateOverride(baseTemplate, chosenOverride)),
-    [baseTemplate, chosenOverride],
-  );
-  return { baseTemplate, effectiveTemplate, isLoading: templates.isPending || override.isPending };
+  const stored = useQuery(overrideQuery(given.id));
+  const baseTemplate = templates.data?.find((template) => template.id === given.id) ?? given;
+  const override = pending?.templateId === given.id ? pending.override : (stored.data ?? null);
+  const effectiveTemplate = useMemo(() => drawableTemplate(applyTemplateOverride(baseTemplate, override)), [baseTemplate, override]);
+  return { baseTemplate, override, effectiveTemplate, isLoading: templates.isPending || stored.isPending };
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "private_server/api/asset_urls.hpp"
+#include "private_server/api/unicode_case.hpp"
 #include "private_server/api/workstation_gate.hpp"
 #include "private_server/api/records.hpp"
 #include "support/text.hpp"
@@ -35,7 +36,10 @@ bool keeps(const support::Json& cheque, const ChequeFilters& filters) {
       !contains_ignore_case(field_str(cheque, "payeeName"), filters.payee)) {
     return false;
   }
-  if (!contains_ignore_case(field_str(cheque, "status"), filters.status)) return false;
+  // The whole status, so "Honored" never lists "Dishonored" cheques.
+  if (!filters.status.empty() && unicode_lower(field_str(cheque, "status")) != unicode_lower(filters.status)) {
+    return false;
+  }
   if (!contains_ignore_case(field_str(cheque, "voucherNo"), filters.voucher_no)) return false;
   return within_date_range(cheque, "issueDate", filters.issue_from, filters.issue_to) &&
          within_date_range(cheque, "chequeDate", filters.cheque_from, filters.cheque_to);

@@ -66,8 +66,11 @@ TEST_F(GeneralChequeList, FiltersAndSearchSelectTheCheques) {
       {"?search=+%20%09", {"c3", "c2", "c5", "c1", "c4"}},
       {"?payee=samuel", {"c3"}},  // payeeName alone
       {"?payee=Dana+Stone", {"c1"}},
-      {"?status=sued", {"c1"}},
-      {"?status=Honored", {"c3", "c2"}},
+      // The whole status in any case: a part of one, or another that contains it, is no match.
+      {"?status=sued", {}},
+      {"?status=Honored", {"c3"}},
+      {"?status=dIsHoNoReD", {"c2"}},
+      {"?status=+issued%09", {"c1"}},
       {"?voucherNo=0043", {"c2"}},
       {"?chequebookId=cb-A", {"c2", "c5", "c1"}},
       {"?chequebookId=CB-A", {}},

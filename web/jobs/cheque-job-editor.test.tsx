@@ -2,13 +2,16 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vite
 import { act, cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { LeaveGuardProvider, useLeaveGuardHost } from "../app/leave-guard.tsx";
-import { ThemeProvider } from "../app/theme.tsx";
-import { Toaster } from "../app/toaster.tsx";
-import { loadWorkspaceProfile } from "../app/workspace-profile.ts";
+import { LeaveGuardProvider, useLeaveGuardHost } from "../app/frame/leave-guard.tsx";
+import { ThemeProvider } from "../app/frame/theme.tsx";
+import { AppShell } from "../app/frame/app-shell.tsx";
+import type { FrameServices } from "../app/frame/frame-contract.ts";
+import { defaultFrameServices, FrameServicesProvider } from "../app/frame/frame-services.tsx";
+import { Toaster } from "../app/frame/toaster.tsx";
+import { loadWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { jsonResponse } from "../host/testing/fake-network.ts";
 import { renderChequeImage } from "../printing/cheque-raster.ts";
-import type { ChequeTemplate, TemplateField, TemplateOverride } from "../templates/template-model.ts";
+import type { ChequeTemplate, TemplateField, TemplateOverride } from "../app/common/records.ts";
 import { installRecordsHost, signIn, type FakeRecordsHost } from "../templates/testing/fake-records-host.ts";
 import { ChequeJobEditor, type ChequeJobEditorProps } from "./cheque-job-editor.tsx";
 import type { ChequeJobSaveBody } from "./cheque-job-record.ts";
@@ -300,5 +303,46 @@ describe("cheque job editor", () => {
     expect(text.textContent).toBe("5.00");
     expect(parseFloat(text.style.fontSize)).toBe(24);
     await act(async () => {});
+  });
+});
+
+describe("in the app frame", () => {
+  function showFrame() {
+    const { ChooseBankPage, TemplateChooser, TemplatesAndBanksPage, ChequeJobEditor: Editor } = defaultFrameServices.pages;
+    const services: FrameServices = {
+      host: {
+        startupConnect: async () => ({ registration: loadWorkspaceProfile(), valid: true }),
+        stopPrivateServer: async () => ({}),
+        abortCatalogSync: () => {},
+      },
+      screens: {},
+      pages: { ChooseBankPage, TemplateChooser, TemplatesAndBanksPage, ChequeJobEditor: Editor },
+    };
+    render(
+      <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+        <FrameServicesProvider services={services}>
+          <AppShell />
+        </FrameServicesProvider>
+      </QueryClientProvider>,
+    );
+    return userEvent.setup();
+  }
+
+  it("leads from the bank and template choice to the editor, and asks before a page change discards input", async () => {
+    const user = showFrame();
+    await user.click(await screen.findByRole("button", { name: "Gulf Trade Bank" }));
+    await user.click(await screen.findByRole("button", { name: "Gulf Standard" }));
+    await user.type(await screen.findByLabelText("Amount"), "75");
+
+    await user.click(screen.getAllByRole("link", { name: "Templates & Banks" })[0]);
+    const dialog = await screen.findByRole("alertdialog", { name: "Discard unsaved changes?" });
+    await user.click(within(dialog).getByRole("button", { name: "Stay" }));
+    expect((screen.getByLabelText("Amount") as HTMLInputElement).value).toBe("75");
+
+    await user.click(screen.getAllByRole("link", { name: "Print Cheques" })[0]);
+    expect(screen.queryByRole("alertdialog")).toBeNull();
+    await user.click(screen.getAllByRole("link", { name: "Templates & Banks" })[0]);
+    await user.click(within(await screen.findByRole("alertdialog")).getByRole("button", { name: "Discard changes" }));
+    expect(await screen.findByRole("heading", { name: "Templates & Banks" })).toBeInTheDocument();
   });
 });

@@ -4,10 +4,10 @@ import { useCallback, useLayoutEffect, useMemo, useReducer, useRef, useState } f
 import { useQueryClient } from "@tanstack/react-query";
 import { ArrowLeft } from "lucide-react";
 import { toast } from "sonner";
-import { failureText } from "../app/failure-text.ts";
-import { useUnsavedInputGuard } from "../app/leave-guard.tsx";
-import { LoadingScreen } from "../app/loading-screen.tsx";
-import type { Payee } from "../app/records.ts";
+import { errorText } from "../app/common/error-text.ts";
+import { useUnsavedInputGuard } from "../app/frame/leave-guard.tsx";
+import { LoadingScreen } from "../app/frame/loading-screen.tsx";
+import type { Payee } from "../app/common/records.ts";
 import {
   AlertDialog,
   AlertDialogAction,
@@ -19,7 +19,7 @@ import {
   AlertDialogTitle,
 } from "../app/ui/alert-dialog.tsx";
 import { Button } from "../app/ui/button.tsx";
-import type { WorkspaceProfile } from "../app/workspace-profile.ts";
+import type { WorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { saveChequeJob } from "../host/records-api.ts";
 import { useChequePrintTarget } from "../printing/cheque-print-target.ts";
 import { PrintBacksidePage } from "../printing/cheque-back-page.tsx";
@@ -28,7 +28,7 @@ import { usePrintFlag } from "../printing/print-flag.ts";
 import { PaymentVoucherDialog } from "../printing/voucher-dialog.tsx";
 import { TemplateOverrideDialog, type PendingOverride } from "../templates/override-editor/template-override-dialog.tsx";
 import { bankInitials, bankName } from "../templates/bank-logo.tsx";
-import type { Bank, ChequeTemplate } from "../templates/template-model.ts";
+import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 import {
   applyChequeImport,
   backsideInitialText,
@@ -56,7 +56,8 @@ export interface ChequeJobEditorProps {
   template: ChequeTemplate;
   registration: WorkspaceProfile;
   payees: Payee[];
-  onSavePayee: (values: { name: string }) => Promise<boolean>;
+  /** The root's payee save; the pickers send the name alone. */
+  onSavePayee(values: { name: string }): Promise<boolean>;
   /** The saved job being opened, or none for a new job. */
   initialJob: { id: string } | null;
   onBack: () => void;
@@ -176,7 +177,7 @@ function JobEditorPage({
 
   const printOne = useCallback(
     (id: string) => {
-      printCheques(id).catch((error: unknown) => toast.error(failureText(error, "The cheque could not be printed.")));
+      printCheques(id).catch((error: unknown) => toast.error(errorText(error, "The cheque could not be printed.")));
     },
     [printCheques],
   );
@@ -200,7 +201,7 @@ function JobEditorPage({
     try {
       await saveChequeJob(chequeJobSaveBody({ jobId: state.jobId, bank, template: effectiveTemplate, values: saved, cheques }));
     } catch (error) {
-      toast.error(failureText(error, "The cheque job could not be saved."));
+      toast.error(errorText(error, "The cheque job could not be saved."));
       return false;
     }
     dispatch({ type: "saved", values: saved });
@@ -224,14 +225,14 @@ function JobEditorPage({
       await printCheques("all");
       dispatch({ type: "start-new", values: newJobValues(effectiveTemplate) });
     } catch (error) {
-      toast.error(failureText(error, "The cheques could not be printed."));
+      toast.error(errorText(error, "The cheques could not be printed."));
     } finally {
       setBusy(null);
     }
   };
 
   const printVoucher = () => {
-    voucherPrint.print().catch((error: unknown) => toast.error(failureText(error, "The voucher could not be printed.")));
+    voucherPrint.print().catch((error: unknown) => toast.error(errorText(error, "The voucher could not be printed.")));
   };
 
   const hasCrossingField = hasVisibleField(effectiveTemplate, "crossing");

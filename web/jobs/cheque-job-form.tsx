@@ -2,11 +2,10 @@
 // which schedule, and the voucher details. It keeps no job state of its own and saves
 // nothing; every input passes through the rules that keep the job printable.
 import { useState, type Dispatch, type ReactNode, type SetStateAction } from "react";
-import { normalizeName } from "../host/records-api.ts";
-import { PayeeCombobox } from "../app/payee-combobox.tsx";
-import { filterPayees, findSavedPayee } from "../app/payee-names.ts";
-import type { Payee } from "../app/records.ts";
-import { DatePicker } from "../app/date-picker.tsx";
+import { PayeeCombobox } from "../app/widgets/payee-combobox.tsx";
+import { filterPayees, findSavedPayee, normalizeName } from "../app/common/names.ts";
+import type { Payee } from "../app/common/records.ts";
+import { DatePicker } from "../app/widgets/date-picker.tsx";
 import { CrossingSelect } from "../app/ui/crossing-select.tsx";
 import { Input } from "../app/ui/input.tsx";
 import { Label } from "../app/ui/label.tsx";

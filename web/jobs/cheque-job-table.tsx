@@ -1,16 +1,15 @@
 // The job's cheques, one row each: every cheque's own payee, date, crossing, memo and
 // amount, which of its fields print, its preview, and its printing.
 import { memo, useCallback, useEffect, useMemo, useState, type Dispatch, type SetStateAction } from "react";
-import { PayeeCombobox } from "../app/payee-combobox.tsx";
-import { filterPayees, findSavedPayee } from "../app/payee-names.ts";
-import type { Payee } from "../app/records.ts";
-import { DatePicker } from "../app/date-picker.tsx";
+import { PayeeCombobox } from "../app/widgets/payee-combobox.tsx";
+import { filterPayees, findSavedPayee, normalizeName } from "../app/common/names.ts";
+import type { Payee } from "../app/common/records.ts";
+import { DatePicker } from "../app/widgets/date-picker.tsx";
 import { Button } from "../app/ui/button.tsx";
 import { Checkbox } from "../app/ui/checkbox.tsx";
 import { cn } from "../app/ui/cn.ts";
 import { CrossingSelect } from "../app/ui/crossing-select.tsx";
 import { Input } from "../app/ui/input.tsx";
-import { normalizeName } from "../host/records-api.ts";
 import type { DrawingTemplate, FieldVisibility } from "../printing/cheque-fields.ts";
 import { noCrossing } from "../printing/crossing-options.ts";
 import type { GeneratedCheque } from "../printing/schedules.ts";

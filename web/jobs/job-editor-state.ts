@@ -1,7 +1,7 @@
 // The job editor's one state: the job's values, the values "Reset" goes back to, the
 // values last saved (leaving with other values asks first) and the saved job a save
 // replaces.
-import type { ChequeTemplate } from "../templates/template-model.ts";
+import type { ChequeTemplate } from "../app/common/records.ts";
 import { newJobValues, openedJobValues, sameJobValues, type ChequeJobValues } from "./cheque-job-record.ts";
 
 export interface JobEditorState {

@@ -6,7 +6,8 @@ import { useMemo } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { drawableTemplate } from "../printing/drawable-template.ts";
 import type { PendingOverride } from "../templates/override-editor/template-override-dialog.tsx";
-import { applyTemplateOverride, type ChequeTemplate, type TemplateOverride } from "../templates/template-model.ts";
+import { applyTemplateOverride } from "../templates/template-model.ts";
+import { type ChequeTemplate, type TemplateOverride } from "../app/common/records.ts";
 import { overrideQuery, templatesQuery } from "../templates/template-queries.ts";
 
 export interface JobTemplate {

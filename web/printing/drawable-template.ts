@@ -1,7 +1,7 @@
 // Catalog and older template records may lack a text size or an image size; drawn as
 // they are, every text would be sized NaN and every raster would be empty. These
 // stand-ins are what the template creator itself starts from.
-import type { ChequeTemplate, TemplateField } from "../templates/template-model.ts";
+import type { ChequeTemplate, TemplateField } from "../app/common/records.ts";
 import { millimetresPerInch } from "./cheque-geometry.ts";
 import { cssPixelsPerInch } from "./line-fit.ts";
 

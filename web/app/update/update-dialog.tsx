@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { LoaderCircle } from "lucide-react";
-import { isDesktopShell } from "../bridge.ts";
+import { isDesktopShell } from "../services/bridge.ts";
 import { Button } from "../ui/button.tsx";
 import {
   AlertDialog,

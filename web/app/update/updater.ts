@@ -1,5 +1,5 @@
 // The shell's self-update and process-control commands, as the update dialog uses them.
-import { invoke, openChannel } from "../bridge.ts";
+import { invoke, openChannel } from "../services/bridge.ts";
 
 export type UpdateEvent =
   | { event: "Started"; data?: { contentLength?: number } }

@@ -130,7 +130,8 @@ async function fillSplitOfThree(user: ReturnType<typeof userEvent.setup>) {
   await user.tab();
 }
 
-describe("cheque job editor", () => {
+// Typing into many fields is slow on a busy machine; the limit only stops a hung test.
+describe("cheque job editor", { timeout: 30_000 }, () => {
   it("regenerates the cheques from the form and keeps a single cheque's edit", async () => {
     const user = userEvent.setup();
     showEditor();
@@ -306,7 +307,7 @@ describe("cheque job editor", () => {
   });
 });
 
-describe("in the app frame", () => {
+describe("in the app frame", { timeout: 30_000 }, () => {
   function showFrame() {
     const { ChooseBankPage, TemplateChooser, TemplatesAndBanksPage, ChequeJobEditor: Editor } = defaultFrameServices.pages;
     const services: FrameServices = {

@@ -24,11 +24,27 @@ const TemplatesAndBanksPage = lazy(() =>
   import("../templates/templates-and-banks-page.tsx").then((module) => ({ default: module.TemplatesAndBanksPage })),
 );
 
+const SavedChequeJobsPage = lazy(() =>
+  import("../jobs/saved-cheque-jobs-page.tsx").then((module) => ({ default: module.SavedChequeJobsPage })),
+);
+const PaymentVouchersPage = lazy(() =>
+  import("../jobs/payment-vouchers-page.tsx").then((module) => ({ default: module.PaymentVouchersPage })),
+);
+
 export const defaultFrameServices: FrameServices = {
   host: hostServices,
   payees: payeeServices,
   screens: { ...hostScreens },
-  pages: { SettingsPage, PayeesDirectory, ChequebooksPage, ChooseBankPage, TemplateChooser, TemplatesAndBanksPage },
+  pages: {
+    SettingsPage,
+    PayeesDirectory,
+    ChequebooksPage,
+    ChooseBankPage,
+    TemplateChooser,
+    TemplatesAndBanksPage,
+    SavedChequeJobsPage,
+    PaymentVouchersPage,
+  },
 };
 
 const FrameServicesContext = createContext<FrameServices>(defaultFrameServices);

@@ -2,10 +2,10 @@
 // viewer that prints them.
 import { useQuery } from "@tanstack/react-query";
 import { useState } from "react";
-import { failureText } from "../app/failure-text.ts";
-import { LoadingScreen } from "../app/loading-screen.tsx";
+import { errorText } from "../app/common/error-text.ts";
+import { LoadingScreen } from "../app/frame/loading-screen.tsx";
 import { Button } from "../app/ui/button.tsx";
-import type { WorkspaceProfile } from "../app/workspace-profile.ts";
+import type { WorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { listVouchers } from "../host/records-api.ts";
 import { usePrintFlag } from "../printing/print-flag.ts";
 import { PrintButton, VoucherDialogFrame, VoucherPrintDeck } from "../printing/voucher-dialog.tsx";
@@ -17,7 +17,7 @@ import {
   voucherTitle,
 } from "../printing/voucher-model.ts";
 import { paymentVouchersKey } from "../printing/voucher-record.ts";
-import { ErrorBox } from "../templates/error-box.tsx";
+import { ErrorBox } from "../app/widgets/error-box.tsx";
 import {
   cardFacts,
   savedVoucherCheques,
@@ -111,7 +111,7 @@ export function PaymentVouchersPage({ registration }: { registration: WorkspaceP
   return (
     <main className="mx-auto flex w-full max-w-5xl flex-col gap-6 p-6">
       <h1 className="text-2xl font-semibold">Saved Payment Vouchers</h1>
-      {error && <ErrorBox message={failureText(error, "Failed to load payment vouchers.")} />}
+      {error && <ErrorBox message={errorText(error, "Failed to load payment vouchers.")} />}
       {vouchers.length > 0 ? (
         <ul className="grid gap-3">
           {vouchers.map((voucher) => (

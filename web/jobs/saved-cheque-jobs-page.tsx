@@ -4,16 +4,16 @@ import { useDeferredValue, useState } from "react";
 import { keepPreviousData, useQuery, useQueryClient } from "@tanstack/react-query";
 import { Eye, Loader, Trash2 } from "lucide-react";
 import { toast } from "sonner";
-import { ConfirmRemovalDialog } from "../app/confirm-removal-dialog.tsx";
-import { DateRangePicker } from "../app/date-range-picker.tsx";
-import { failureText } from "../app/failure-text.ts";
-import { LoadingScreen } from "../app/loading-screen.tsx";
-import type { ChequeJob } from "../app/records.ts";
+import { ConfirmRemovalDialog } from "../app/widgets/confirm-removal-dialog.tsx";
+import { DateRangePicker } from "../app/widgets/date-range-picker.tsx";
+import { errorText } from "../app/common/error-text.ts";
+import { LoadingScreen } from "../app/frame/loading-screen.tsx";
+import type { ChequeJob } from "../app/common/records.ts";
 import { Button } from "../app/ui/button.tsx";
 import { Input } from "../app/ui/input.tsx";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../app/ui/select.tsx";
 import { deleteChequeJob, listChequeJobs } from "../host/records-api.ts";
-import { ErrorBox } from "../templates/error-box.tsx";
+import { ErrorBox } from "../app/widgets/error-box.tsx";
 import {
   allBanks,
   cardFacts,
@@ -151,7 +151,7 @@ export function SavedChequeJobsPage({ onOpenJob }: { onOpenJob: (job: ChequeJob)
     try {
       await deleteChequeJob(removal.id);
     } catch (failure) {
-      toast.error(failureText(failure, "Failed to delete cheque job."));
+      toast.error(errorText(failure, "Failed to delete cheque job."));
       setDeletingId(null);
       setRemoval(null);
       return;
@@ -216,7 +216,7 @@ export function SavedChequeJobsPage({ onOpenJob }: { onOpenJob: (job: ChequeJob)
         </Button>
       </div>
 
-      {error && <ErrorBox message={failureText(error, "Failed to load cheque jobs.")} />}
+      {error && <ErrorBox message={errorText(error, "Failed to load cheque jobs.")} />}
 
       {jobs.length > 0 ? (
         <div className="grid gap-4 md:grid-cols-2 xl:grid-cols-3">

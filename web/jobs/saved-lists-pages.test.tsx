@@ -7,7 +7,7 @@ import userEvent from "@testing-library/user-event";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import type { ReactNode } from "react";
 import { installFakeFetch, jsonResponse, type FetchCall } from "../host/testing/fake-network.ts";
-import { loadWorkspaceProfile } from "../app/workspace-profile.ts";
+import { loadWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { signIn } from "../templates/testing/fake-records-host.ts";
 import { PaymentVouchersPage } from "./payment-vouchers-page.tsx";
 import { SavedChequeJobsPage } from "./saved-cheque-jobs-page.tsx";

@@ -25,10 +25,10 @@ const TemplatesAndBanksPage = lazy(() =>
 );
 
 const SavedChequeJobsPage = lazy(() =>
-  import("../jobs/saved-cheque-jobs-page.tsx").then((module) => ({ default: module.SavedChequeJobsPage })),
+  import("../../jobs/saved-cheque-jobs-page.tsx").then((module) => ({ default: module.SavedChequeJobsPage })),
 );
 const PaymentVouchersPage = lazy(() =>
-  import("../jobs/payment-vouchers-page.tsx").then((module) => ({ default: module.PaymentVouchersPage })),
+  import("../../jobs/payment-vouchers-page.tsx").then((module) => ({ default: module.PaymentVouchersPage })),
 );
 
 export const defaultFrameServices: FrameServices = {

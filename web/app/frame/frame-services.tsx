@@ -4,6 +4,7 @@
 import { createContext, lazy, useContext, type ReactNode } from "react";
 import type { FrameServices } from "./frame-contract.ts";
 import { hostScreens, hostServices, payeeServices } from "../../host/host-services.ts";
+import { UpdateDialog } from "../update/update-dialog.tsx";
 
 const SettingsPage = lazy(() => import("../settings/settings-page.tsx").then((module) => ({ default: module.SettingsPage })));
 const PayeesDirectory = lazy(() =>
@@ -34,7 +35,7 @@ const PaymentVouchersPage = lazy(() =>
 export const defaultFrameServices: FrameServices = {
   host: hostServices,
   payees: payeeServices,
-  screens: { ...hostScreens },
+  screens: { ...hostScreens, UpdateDialog },
   pages: {
     SettingsPage,
     PayeesDirectory,

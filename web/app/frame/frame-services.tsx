@@ -28,6 +28,12 @@ const TemplatesAndBanksPage = lazy(() =>
 const ChequeJobEditor = lazy(() =>
   import("../../jobs/cheque-job-editor.tsx").then((module) => ({ default: module.ChequeJobEditor })),
 );
+const SavedChequeJobsPage = lazy(() =>
+  import("../../jobs/saved-cheque-jobs-page.tsx").then((module) => ({ default: module.SavedChequeJobsPage })),
+);
+const PaymentVouchersPage = lazy(() =>
+  import("../../jobs/payment-vouchers-page.tsx").then((module) => ({ default: module.PaymentVouchersPage })),
+);
 
 export const defaultFrameServices: FrameServices = {
   host: hostServices,
@@ -41,6 +47,8 @@ export const defaultFrameServices: FrameServices = {
     TemplateChooser,
     TemplatesAndBanksPage,
     ChequeJobEditor,
+    SavedChequeJobsPage,
+    PaymentVouchersPage,
   },
 };
 

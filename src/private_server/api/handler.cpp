@@ -1,6 +1,11 @@
-#include "private_server/server/handler.hpp"
+#include "private_server/api/handler.hpp"
 
-#include <cctype>
+#include <arpa/inet.h>
+
+#include <array>
+#include <cstring>
+
+#include "support/text.hpp"
 
 namespace tolvane::private_server {
 
@@ -17,18 +22,20 @@ Answer to_answer(const HandlerResult& result) {
   return Answer{result.error().status, "application/json", support::to_compact_json(result.error().body), {}};
 }
 
+bool is_local_machine_peer(std::string_view peer_ip) {
+  const std::string text(peer_ip);
+  std::array<uint8_t, 16> address{};
+  if (inet_pton(AF_INET, text.c_str(), address.data()) == 1) return address[0] == 127;
+  if (inet_pton(AF_INET6, text.c_str(), address.data()) != 1) return false;
+  static constexpr std::array<uint8_t, 16> ipv6_loopback = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  static constexpr std::array<uint8_t, 12> ipv4_mapped_prefix = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+  if (address == ipv6_loopback) return true;
+  return std::memcmp(address.data(), ipv4_mapped_prefix.data(), ipv4_mapped_prefix.size()) == 0 && address[12] == 127;
+}
+
 std::optional<std::string_view> Headers::get(std::string_view name) const {
-  const auto same = [name](std::string_view other) {
-    if (other.size() != name.size()) return false;
-    for (size_t i = 0; i < name.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(other[i]))) {
-        return false;
-      }
-    }
-    return true;
-  };
   for (const auto& [field, value] : fields) {
-    if (same(field)) return value;
+    if (support::ascii_iequals(field, name)) return value;
   }
   return std::nullopt;
 }

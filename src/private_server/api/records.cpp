@@ -1,4 +1,4 @@
-#include "private_server/server/records.hpp"
+#include "private_server/api/records.hpp"
 
 #include "support/text.hpp"
 #include "support/time.hpp"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "common/temp_dir.hpp"
-#include "printing/printers.hpp"
+#include "printers/printers.hpp"
 #include "support/json.hpp"
 
-using namespace tolvane::printing;
+using namespace tolvane::printers;
 using tolvane::testing::FakeTools;
 
 namespace {

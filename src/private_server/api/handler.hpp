@@ -59,11 +59,15 @@ struct Headers {
   std::optional<std::string_view> get(std::string_view name) const;
 };
 
+// Whether a connection's peer address (as text) is this machine: IPv4 127.0.0.0/8, IPv6
+// ::1, or an IPv4 loopback address carried in IPv6 as ::ffff:127.x.x.x.
+bool is_local_machine_peer(std::string_view peer_ip);
+
 // The connection's remote end.
 struct PeerAddress {
   std::string ip;  // "127.0.0.1", "::1", ...
   uint16_t port = 0;
-  bool loopback = false;  // 127.0.0.0/8 or ::1
+  bool loopback = false;  // is_local_machine_peer(ip)
 };
 
 // The decoded query string: pairs in order, '+' read as space, percent escapes decoded.

@@ -1,9 +1,9 @@
-#include "printing/printers.hpp"
+#include "printers/printers.hpp"
 
 #include "support/run_tool.hpp"
 #include "support/text.hpp"
 
-namespace tolvane::printing {
+namespace tolvane::printers {
 
 namespace {
 
@@ -127,4 +127,4 @@ support::OrderedJson inventory_to_json(const PrinterInventory& inventory) {
   return result;
 }
 
-}  // namespace tolvane::printing
+}  // namespace tolvane::printers

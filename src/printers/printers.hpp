@@ -8,7 +8,7 @@
 #include "support/json.hpp"
 #include "support/result.hpp"
 
-namespace tolvane::printing {
+namespace tolvane::printers {
 
 struct PrinterInfo {
   std::string name;
@@ -45,4 +45,4 @@ std::optional<std::string> parse_paper_size(std::string_view lpoptions_output);
 // Keys in declared order: platform, printers, notes; name, isDefault, status, paperSize.
 support::OrderedJson inventory_to_json(const PrinterInventory& inventory);
 
-}  // namespace tolvane::printing
+}  // namespace tolvane::printers

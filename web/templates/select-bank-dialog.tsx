@@ -3,7 +3,7 @@
 import { Button } from "../app/ui/button.tsx";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "../app/ui/dialog.tsx";
 import { BankLogo, bankName } from "./bank-logo.tsx";
-import type { Bank } from "./template-model.ts";
+import type { Bank } from "../app/common/records.ts";
 
 export function uniqueBanks(banks: Bank[]): Bank[] {
   const byId = new Map<string, Bank>();

@@ -4,7 +4,7 @@ import { useState } from "react";
 import { BankList } from "./bank-list.tsx";
 import { BankTemplates } from "./bank-templates.tsx";
 import { TemplateCreatorPage } from "./creator/template-creator-page.tsx";
-import type { Bank, ChequeTemplate } from "./template-model.ts";
+import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 
 interface CreatorTarget {
   bank: Bank;

@@ -3,7 +3,7 @@
 import { Image as KonvaImage, Layer, Rect, Stage, Text } from "react-konva";
 import { fieldTextBox } from "../../printing/cheque-fields.ts";
 import { chequeFontFamily, measureTextWidth } from "../../printing/line-fit.ts";
-import type { TemplateField } from "../template-model.ts";
+import type { TemplateField } from "../../app/common/records.ts";
 import { crossingBarsFor } from "../placement/placement-geometry.ts";
 import { useContainerWidth } from "../placement/use-container-width.ts";
 import { useLoadedImage } from "../placement/use-loaded-image.ts";

@@ -2,7 +2,7 @@
 // straightened image, the template's text size and which boxes print.
 import { Button } from "../../app/ui/button.tsx";
 import { Checkbox } from "../../app/ui/checkbox.tsx";
-import type { TemplateField } from "../template-model.ts";
+import type { TemplateField } from "../../app/common/records.ts";
 import { FieldPlacementStage } from "../placement/field-placement-stage.tsx";
 import { SizeStepper } from "../placement/size-stepper.tsx";
 import { useLoadedImage } from "../placement/use-loaded-image.ts";

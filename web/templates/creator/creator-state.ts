@@ -4,7 +4,8 @@ import { payeeLines } from "../../printing/field-lines.ts";
 import { parseAmount } from "../../printing/money.ts";
 import { splitTwoLines } from "../../printing/line-fit.ts";
 import { amountInWords, currencyByCode } from "../../printing/words.ts";
-import { defaultTemplateFields, mergeTemplateFields, type Bank, type ChequeTemplate, type TemplateField } from "../template-model.ts";
+import { defaultTemplateFields, mergeTemplateFields } from "../template-model.ts";
+import { type Bank, type ChequeTemplate, type TemplateField } from "../../app/common/records.ts";
 import { centredOffsets, chequeSizeFromImage, a4HeightMm, a4WidthMm, type PrintGeometry } from "./print-geometry.ts";
 import { imageChequeSize, isObjectUrl, type ProcessedImage } from "./processed-image.ts";
 

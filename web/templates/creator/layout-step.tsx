@@ -5,7 +5,7 @@ import { ImageUp, Maximize, Minimize, RotateCcw, RotateCw, ZoomIn, ZoomOut } fro
 import { Badge } from "../../app/ui/badge.tsx";
 import { Button } from "../../app/ui/button.tsx";
 import { formatMegabytes } from "../../host/upload-api.ts";
-import { ErrorBox } from "../error-box.tsx";
+import { ErrorBox } from "../../app/widgets/error-box.tsx";
 import { acceptedImageTypes, largestImageBytes, ManualEditorProvider, useManualEditor } from "./manual-editor.tsx";
 import { usePreviewPublishing } from "./preview-publishing.ts";
 import type { ImageMetadata, ProcessedImage } from "./processed-image.ts";

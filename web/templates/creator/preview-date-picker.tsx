@@ -3,7 +3,7 @@ import { useState } from "react";
 import { ChevronLeft, ChevronRight } from "lucide-react";
 import { Button } from "../../app/ui/button.tsx";
 import { cn } from "../../app/ui/cn.ts";
-import { addMonthsClamped, formatDate, isSameDay, monthGrid, monthLabel, parseDate } from "../../printing/dates.ts";
+import { addMonthsClamped, formatDate, isSameDay, monthGrid, monthLabel, parseDate } from "../../app/common/dates.ts";
 
 const weekdays = ["Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"];
 

@@ -2,6 +2,7 @@
 // frame, from a copy of the photo no wider than twice the output, and a result is handed
 // on only when what it was made from changed and no newer render overtook it.
 import { useEffect, useMemo, useRef } from "react";
+import { useKeyedValue } from "../../app/common/use-keyed-value.ts";
 import { pxToMmAtDpi, fallbackDpi } from "./print-geometry.ts";
 import { naturalSize, type ManualEditor, type WorkingImage } from "./manual-editor.tsx";
 import type { ProcessedImage } from "./processed-image.ts";
@@ -51,7 +52,7 @@ export function usePreviewPublishing(
   canvas: HTMLCanvasElement | null,
   onPreviewChange: (image: ProcessedImage) => void,
 ) {
-  const { imageElement, sourceImageElement, quadInImage, sourceImageMetadata: metadata, isReadingSourceImageMetadata, turns } = editor;
+  const { imageElement, sourceImageElement, quadInImage, sourceImageMetadata, isReadingSourceImageMetadata, turns } = editor;
   const copy = useMemo(() => (imageElement ? scaledCopy(imageElement, 2 * outputWidth) : null), [imageElement]);
   const renderSerial = useRef(0);
   const lastKey = useRef<string | null>(null);
@@ -59,9 +60,14 @@ export function usePreviewPublishing(
   const latest = useRef({ editor, onPreviewChange });
   latest.current = { editor, onPreviewChange };
   const quadText = quadKey(quadInImage);
-  const metadataText = metadata ? [metadata.width, metadata.height, metadata.dpiX, metadata.dpiY].map((value) => String(value ?? null)).join(":") : "no-metadata";
+  const metadataText = sourceImageMetadata
+    ? [sourceImageMetadata.width, sourceImageMetadata.height, sourceImageMetadata.dpiX, sourceImageMetadata.dpiY].map((value) => String(value ?? null)).join(":")
+    : "no-metadata";
+  // The quad and metadata keep their identity while their texts stay the same.
+  const inputs = useKeyedValue({ quad: quadInImage, metadata: sourceImageMetadata, quadText, metadataText }, `${quadText}|${metadataText}`);
 
   useEffect(() => {
+    const { quad: quadInImage, metadata, quadText, metadataText } = inputs;
     if (!imageElement || !copy || !quadInImage || !canvas || !sourceImageElement) return;
     const frame = requestAnimationFrame(() => {
       const serial = ++renderSerial.current;
@@ -102,8 +108,7 @@ export function usePreviewPublishing(
       }, "image/png");
     });
     return () => cancelAnimationFrame(frame);
-    // The quad and metadata are followed through their texts; the editor object is new on every render.
-  }, [imageElement, copy, canvas, sourceImageElement, quadText, metadataText, isReadingSourceImageMetadata, turns]);
+  }, [imageElement, copy, canvas, sourceImageElement, inputs, isReadingSourceImageMetadata, turns]);
 
   useEffect(
     () => () => {

@@ -2,12 +2,12 @@
 // refresh of the bank and template lists after a save.
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { ArrowLeft } from "lucide-react";
-import { LoadingScreen } from "../../app/loading-screen.tsx";
+import { LoadingScreen } from "../../app/frame/loading-screen.tsx";
 import { Button } from "../../app/ui/button.tsx";
 import { Card, CardHeader } from "../../app/ui/card.tsx";
 import { bankName } from "../bank-logo.tsx";
-import { errorText } from "../error-box.tsx";
-import type { Bank, ChequeTemplate } from "../template-model.ts";
+import { errorText } from "../../app/common/error-text.ts";
+import type { Bank, ChequeTemplate } from "../../app/common/records.ts";
 import { banksKey, banksQuery } from "../template-queries.ts";
 import { TemplateCreator } from "./template-creator.tsx";
 

@@ -9,7 +9,7 @@ import { page, userEvent } from "vitest/browser";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import Konva from "konva";
 import { screenshotsIn, settle } from "../../testing/layout-checks.ts";
-import { templateFieldKeys, type Bank, type TemplateField } from "../template-model.ts";
+import { templateFieldKeys, type Bank, type TemplateField } from "../../app/common/records.ts";
 import { TemplatesAndBanksPage } from "../templates-and-banks-page.tsx";
 import { installRecordsHost, signIn, type FakeRecordsHost } from "../testing/fake-records-host.ts";
 import { dragOnStage } from "../testing/stage-drag.ts";

@@ -4,9 +4,10 @@
 import { useMemo, useRef, useState } from "react";
 import { createTemplate, updateTemplate } from "../../host/records-api.ts";
 import { deleteUpload, uploadImage } from "../../host/upload-api.ts";
-import { loadWorkspaceProfile } from "../../app/workspace-profile.ts";
-import { ErrorBox, errorText } from "../error-box.tsx";
-import type { Bank, ChequeTemplate } from "../template-model.ts";
+import { loadWorkspaceProfile } from "../../app/services/workspace-profile.ts";
+import { ErrorBox } from "../../app/widgets/error-box.tsx";
+import { errorText } from "../../app/common/error-text.ts";
+import type { Bank, ChequeTemplate } from "../../app/common/records.ts";
 import { A4PagePreview } from "./a4-page-preview.tsx";
 import { AlignTextsStep } from "./align-texts-step.tsx";
 import {

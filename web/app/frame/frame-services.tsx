@@ -25,11 +25,31 @@ const TemplatesAndBanksPage = lazy(() =>
   import("../../templates/templates-and-banks-page.tsx").then((module) => ({ default: module.TemplatesAndBanksPage })),
 );
 
+const ChequeJobEditor = lazy(() =>
+  import("../../jobs/cheque-job-editor.tsx").then((module) => ({ default: module.ChequeJobEditor })),
+);
+const SavedChequeJobsPage = lazy(() =>
+  import("../../jobs/saved-cheque-jobs-page.tsx").then((module) => ({ default: module.SavedChequeJobsPage })),
+);
+const PaymentVouchersPage = lazy(() =>
+  import("../../jobs/payment-vouchers-page.tsx").then((module) => ({ default: module.PaymentVouchersPage })),
+);
+
 export const defaultFrameServices: FrameServices = {
   host: hostServices,
   payees: payeeServices,
   screens: { ...hostScreens, UpdateDialog },
-  pages: { SettingsPage, PayeesDirectory, ChequebooksPage, ChooseBankPage, TemplateChooser, TemplatesAndBanksPage },
+  pages: {
+    SettingsPage,
+    PayeesDirectory,
+    ChequebooksPage,
+    ChooseBankPage,
+    TemplateChooser,
+    TemplatesAndBanksPage,
+    ChequeJobEditor,
+    SavedChequeJobsPage,
+    PaymentVouchersPage,
+  },
 };
 
 const FrameServicesContext = createContext<FrameServices>(defaultFrameServices);

@@ -299,8 +299,7 @@ export function ChequeJobTable({
       window.removeEventListener("pointerup", end);
       window.removeEventListener("pointercancel", end);
     };
-    // The drag record holds everything the listeners need.
-  }, [drag]);
+  }, [drag, columns]);
 
   const toggleExpanded = useCallback((id: string) => {
     setExpanded((current) => {

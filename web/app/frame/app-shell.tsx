@@ -249,7 +249,7 @@ export function AppShell() {
   }, [payeeServices]);
 
   const { UpdateDialog, CatalogSyncToast, WorkspaceSetupScreen, PrivateHostUnavailableScreen } = screens;
-  let content: ReactNode = null;
+  let content: ReactNode;
   if (state.isValidating) {
     content = <LoadingScreen />;
   } else if (!state.profile) {

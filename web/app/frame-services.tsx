@@ -14,6 +14,16 @@ const ChequebooksPage = lazy(() =>
   import("../cheques/chequebooks-page.tsx").then((module) => ({ default: module.ChequebooksPage })),
 );
 
+const GeneralChequeEntry = lazy(() =>
+  import("../cheques/general-cheque-entry.tsx").then((module) => ({ default: module.GeneralChequeEntry })),
+);
+const ChequesDirectoryPage = lazy(() =>
+  import("../cheques/cheques-list.tsx").then((module) => ({ default: module.ChequesDirectoryPage })),
+);
+const ChequesReconciliationPage = lazy(() =>
+  import("../cheques/cheques-list.tsx").then((module) => ({ default: module.ChequesReconciliationPage })),
+);
+
 const ChooseBankPage = lazy(() =>
   import("../templates/choose-bank-page.tsx").then((module) => ({ default: module.ChooseBankPage })),
 );
@@ -28,7 +38,17 @@ export const defaultFrameServices: FrameServices = {
   host: hostServices,
   payees: payeeServices,
   screens: { ...hostScreens },
-  pages: { SettingsPage, PayeesDirectory, ChequebooksPage, ChooseBankPage, TemplateChooser, TemplatesAndBanksPage },
+  pages: {
+    SettingsPage,
+    PayeesDirectory,
+    ChequebooksPage,
+    GeneralChequeEntry,
+    ChequesDirectoryPage,
+    ChequesReconciliationPage,
+    ChooseBankPage,
+    TemplateChooser,
+    TemplatesAndBanksPage,
+  },
 };
 
 const FrameServicesContext = createContext<FrameServices>(defaultFrameServices);

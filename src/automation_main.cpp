@@ -10,5 +10,11 @@ int main() {
   hooks.allow_automation = tolvane::shell::allow_automation;
   // Prints go straight to this PDF file instead of the print dialog.
   if (const char* pdf = std::getenv("TOLVANE_TEST_PRINT_PDF"); pdf && *pdf) hooks.print.pdf_output = pdf;
+  // The updater asks a loopback test server, trusting the test's own authority and key.
+  if (const char* endpoint = std::getenv("TOLVANE_TEST_UPDATE_ENDPOINT"); endpoint && *endpoint) {
+    const char* pubkey = std::getenv("TOLVANE_TEST_UPDATE_PUBKEY");
+    const char* ca_file = std::getenv("TOLVANE_TEST_UPDATE_CA_FILE");
+    hooks.updater = tolvane::shell::UpdaterTestSettings{endpoint, pubkey ? pubkey : "", ca_file ? ca_file : ""};
+  }
   tolvane::app::start(hooks);
 }

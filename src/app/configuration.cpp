@@ -1,7 +1,5 @@
 #include "app/configuration.hpp"
 
-#include <charconv>
-
 #include "support/json.hpp"
 
 namespace tolvane::app {
@@ -13,24 +11,6 @@ using support::Json;
 Result<std::string> text_at(const Json& object, const char* key) {
   if (!object.contains(key) || !object[key].is_string()) return fail(std::string(key) + " must be a text");
   return object[key].get<std::string>();
-}
-
-Result<SemanticVersion> parse_semantic_version(std::string_view text) {
-  SemanticVersion version;
-  int* parts[] = {&version.major, &version.minor, &version.patch};
-  const char* at = text.data();
-  const char* end = text.data() + text.size();
-  for (size_t i = 0; i < 3; ++i) {
-    if (i > 0) {
-      if (at == end || *at != '.') return fail("\"" + std::string(text) + "\" is not a semantic version");
-      ++at;
-    }
-    auto [next, error] = std::from_chars(at, end, *parts[i]);
-    if (error != std::errc() || next == at) return fail("\"" + std::string(text) + "\" is not a semantic version");
-    at = next;
-  }
-  if (at != end) return fail("\"" + std::string(text) + "\" is not a semantic version");
-  return version;
 }
 
 Result<shell::WindowSettings> read_window(const Json& data) {
@@ -100,8 +80,10 @@ Result<ApplicationConfiguration> build(std::span<const shell::EmbeddedAsset> ass
   auto updater = read_updater(app->value("/plugins/updater"_json_pointer, Json()));
   if (!updater) return fail(updater.error());
   config.updater = std::move(*updater);
+  config.updater.development_pubkey = config.updater.pubkey;
+  if (!sources.release_update_pubkey.empty()) config.updater.pubkey = std::string(sources.release_update_pubkey);
 
-  auto semantic = parse_semantic_version(config.version);
+  auto semantic = support::parse_semantic_version(config.version);
   if (!semantic) return fail(semantic.error());
   config.package = PackageInformation{config.product_name, *semantic,
                                       app->value("/package/authors"_json_pointer, ""),

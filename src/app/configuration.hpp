@@ -8,15 +8,12 @@
 #include "shell/embedded_assets.hpp"
 #include "shell/permissions.hpp"
 #include "shell/shell.hpp"
+#include "support/semantic_version.hpp"
 #include "support/result.hpp"
 
 namespace tolvane::app {
 
-struct SemanticVersion {
-  int major = 0;
-  int minor = 0;
-  int patch = 0;
-};
+using support::SemanticVersion;
 
 // The self-update facility's settings; the facility replaces "{{target}}" and "{{arch}}"
 // in the endpoint with this build's platform names.
@@ -25,6 +22,7 @@ struct UpdaterSettings {
   std::string target;
   std::string arch;
   std::string pubkey;  // base64 of a minisign public key file
+  std::string development_pubkey;  // the key of config/app.json, which release builds refuse
   std::string windows_install_mode;
 };
 
@@ -52,6 +50,8 @@ struct ConfigurationSources {
   std::string_view product_json;
   std::string_view app_json;
   std::string_view permissions_json;
+  // The build setting TOLVANE_UPDATE_PUBKEY; empty keeps the development key of app.json.
+  std::string_view release_update_pubkey;
 };
 
 ConfigurationSources built_in_configuration_sources();

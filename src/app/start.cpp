@@ -14,6 +14,8 @@
 #include "private_server/server/lifecycle.hpp"
 #include "shell/embedded_assets.hpp"
 #include "shell/print.hpp"
+#include "shell/process_control.hpp"
+#include "shell/update_commands.hpp"
 #include "support/text.hpp"
 
 namespace tolvane::app {
@@ -80,6 +82,27 @@ Result<shell::ShellSettings> shell_settings(ApplicationConfiguration config,
                               *data_dir / "webview", *cache_dir / "webview", "/brand/zq-logo-app.png"};
 }
 
+// The self-update facility's state; test builds swap the endpoint, key and authority.
+std::shared_ptr<shell::update::UpdaterState> updater_state(const ApplicationConfiguration& config,
+                                                           const std::filesystem::path& executable,
+                                                           const shell::TestHooks& hooks) {
+  auto state = std::make_shared<shell::update::UpdaterState>();
+  auto& updater = state->config;
+  updater.endpoints = config.updater.endpoints;
+  updater.names = {config.updater.target, config.updater.arch, config.version};
+  updater.pubkey = config.updater.pubkey;
+  updater.development_pubkey = config.updater.development_pubkey;
+  updater.fetch.user_agent = config.product_name + "/" + config.version;
+  updater.installed_executable = executable;
+  if (hooks.updater) {
+    updater.endpoints = {hooks.updater->endpoint};
+    updater.pubkey = hooks.updater->pubkey;
+    updater.fetch.ca_file = hooks.updater->ca_file;
+    updater.refuse_development_key = false;
+  }
+  return state;
+}
+
 }  // namespace
 
 ApplicationConfiguration build_configuration_or_exit(const std::function<Result<ApplicationConfiguration>()>& build) {
@@ -110,6 +133,8 @@ ApplicationConfiguration build_configuration_or_exit(const std::function<Result<
 }
 
 void start(const shell::TestHooks& hooks) {
+  // Read before anything can replace the file: restart starts whatever is installed here.
+  const auto executable = shell::current_executable_path();
   auto app_data = std::make_shared<AppDataSlot>();
   auto manager = private_server::make_private_server_manager(
       [app_data]() -> Result<std::filesystem::path> {
@@ -121,10 +146,11 @@ void start(const shell::TestHooks& hooks) {
   ApplicationConfiguration config = build_configuration_or_exit(
       [] { return build_configuration(shell::embedded_asset_table(), built_in_configuration_sources()); });
   app_data->dir = app_data_dir(config.identifier);
+  auto facilities = shell::make_update_command_handler(updater_state(config, executable.value_or(""), hooks));
 
   auto settings = shell_settings(std::move(config), *app_data->dir);
   if (!settings) exit_fatally("Unable to build the application: " + settings.error());
-  shell::run_shell(*settings, std::move(handler), hooks);
+  shell::run_shell(*settings, std::move(handler), std::move(facilities), hooks);
 
   // The process ends with the window. Nothing is stopped or flushed on the way out: a
   // running Private host and its runtime threads end with the process.

@@ -19,6 +19,7 @@ namespace {
 struct ShellState {
   const ShellSettings* settings;
   CommandHandler handler;
+  CommandHandler facilities;
   const TestHooks* hooks;
   CallingWindow main;
 };
@@ -64,6 +65,7 @@ void run_plugin_command(ShellState& state, CommandCall& call) {
     print_web_view(call.window, *paper, state.hooks->print);
     return;
   }
+  if (state.facilities && state.facilities(call)) return;
   call.respond(fail("Command " + call.command + " is not available in this application."));
 }
 
@@ -187,9 +189,10 @@ GtkWindow* make_window(const WindowSettings& settings) {
 
 }  // namespace
 
-void run_shell(const ShellSettings& settings, CommandHandler handler, const TestHooks& hooks) {
+void run_shell(const ShellSettings& settings, CommandHandler handler, CommandHandler facilities,
+               const TestHooks& hooks) {
   gtk_init(nullptr, nullptr);
-  ShellState state{&settings, std::move(handler), &hooks, {}};
+  ShellState state{&settings, std::move(handler), std::move(facilities), &hooks, {}};
 
   WebKitWebContext* context = make_web_context(settings);
   WebKitUserContentManager* content_manager = make_content_manager(state);

@@ -34,16 +34,26 @@ struct ShellSettings {
   std::string window_icon_key;          // an embedded PNG shown as the window icon
 };
 
+// Test builds point the updater at a loopback server, with their own key and authority.
+struct UpdaterTestSettings {
+  std::string endpoint;
+  std::string pubkey;
+  std::string ca_file;
+};
+
 // Hooks that only test builds set.
 struct TestHooks {
   // Lets a WebDriver session drive the main window (the view is created for automation).
   void (*allow_automation)(_WebKitWebContext* context, _WebKitWebView* main_view) = nullptr;
   PrintOptions print;
+  std::optional<UpdaterTestSettings> updater;
 };
 
 // Opens the main window on the app's page and runs the event loop on the calling
 // thread, the main thread, until the window closes. Page calls of the program's own
-// commands go to `handler`; plugin commands pass the settings' command gate first.
-void run_shell(const ShellSettings& settings, CommandHandler handler, const TestHooks& hooks);
+// commands go to `handler`; plugin commands pass the settings' command gate first and
+// then go to `facilities` (self-update and process control) unless the shell runs them.
+void run_shell(const ShellSettings& settings, CommandHandler handler, CommandHandler facilities,
+               const TestHooks& hooks);
 
 }  // namespace tolvane::shell

@@ -84,14 +84,14 @@ TEST(Configuration, ABrokenSourceFailsTheBuildWithItsReason) {
     std::string reason;
   };
   const std::vector<Case> cases{
-      {{"{not json", good.app_json, good.permissions_json}, "product.json"},
-      {{R"({"productName":"TOLVANE","version":"2.56"})", good.app_json, good.permissions_json}, "semantic version"},
-      {{good.product_json, R"({"identifier":"com.a.b","windows":[]})", good.permissions_json}, "exactly one window"},
+      {{"{not json", good.app_json, good.permissions_json, ""}, "product.json"},
+      {{R"({"productName":"TOLVANE","version":"2.56"})", good.app_json, good.permissions_json, ""}, "semantic version"},
+      {{good.product_json, R"({"identifier":"com.a.b","windows":[]})", good.permissions_json, ""}, "exactly one window"},
       {{good.product_json, good.app_json,
-        R"({"manifests":{},"access":{"allowed":{"plugin:a|b":[{"context":"local","windows":[""]}]}}})"},
+        R"({"manifests":{},"access":{"allowed":{"plugin:a|b":[{"context":"local","windows":[""]}]}}})", ""},
        "label pattern"},
       {{good.product_json, good.app_json,
-        R"({"manifests":{},"access":{"allowed":{"plugin:a|b":[{"context":"elsewhere","windows":["main"]}]}}})"},
+        R"({"manifests":{},"access":{"allowed":{"plugin:a|b":[{"context":"elsewhere","windows":["main"]}]}}})", ""},
        "context"},
   };
   for (const auto& c : cases) {

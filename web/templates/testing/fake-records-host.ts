@@ -4,7 +4,7 @@
 import { installFakeFetch, jsonResponse, type FetchCall } from "../../host/testing/fake-network.ts";
 import { saveRuntimeConfig } from "../../app/runtime-config.ts";
 import { saveWorkspaceProfile } from "../../app/workspace-profile.ts";
-import type { Bank, ChequeTemplate } from "../template-model.ts";
+import type { Bank, ChequeTemplate, TemplateOverride } from "../template-model.ts";
 
 export const hostBase = "http://127.0.0.1:3584";
 
@@ -13,6 +13,7 @@ type Route = (call: FetchCall) => Response | Promise<Response>;
 export interface FakeRecordsHost {
   banks: Bank[];
   templates: Record<string, ChequeTemplate[]>;
+  overrides: Record<string, TemplateOverride>;
   calls: FetchCall[];
   // Requests other than list reads, as "METHOD path".
   writes: () => string[];
@@ -31,6 +32,7 @@ export function installRecordsHost(seed: { banks: Bank[]; templates?: Record<str
   const host: FakeRecordsHost = {
     banks: structuredClone(seed.banks),
     templates: structuredClone(seed.templates ?? {}),
+    overrides: {},
     calls: [],
     writes: () => host.calls.filter((call) => call.method !== "GET").map((call) => `${call.method} ${call.url.pathname}`),
     lists: (path) => host.calls.filter((call) => call.method === "GET" && call.url.pathname === path).length,
@@ -66,6 +68,33 @@ export function installRecordsHost(seed: { banks: Bank[]; templates?: Record<str
       for (const bankId of Object.keys(host.templates)) {
         host.templates[bankId] = host.templates[bankId].filter((template) => template.id !== templateId);
       }
+      return jsonResponse(200, { success: true });
+    },
+    "POST /api/app/cheque-templates": (call) => {
+      created += 1;
+      const { safetyPassword: _, ...fields } = body(call);
+      const template = { ...fields, id: `user-template-${created}`, source: "user" } as unknown as ChequeTemplate;
+      host.templates[template.bankId] = [template, ...(host.templates[template.bankId] ?? [])];
+      return jsonResponse(200, { template });
+    },
+    "PUT /api/app/cheque-templates": (call) => {
+      const { safetyPassword: _, templateId, ...fields } = body(call);
+      for (const bankId of Object.keys(host.templates)) {
+        host.templates[bankId] = host.templates[bankId].filter((template) => template.id !== templateId);
+      }
+      const template = { ...fields, id: templateId, source: "user" } as unknown as ChequeTemplate;
+      host.templates[template.bankId] = [template, ...(host.templates[template.bankId] ?? [])];
+      return jsonResponse(200, { template });
+    },
+    "GET /api/app/template-overrides": (call) =>
+      jsonResponse(200, { override: host.overrides[call.url.searchParams.get("templateId") ?? ""] ?? null }),
+    "PUT /api/app/template-overrides": (call) => {
+      const override = body(call) as unknown as TemplateOverride;
+      host.overrides[override.templateId] = override;
+      return jsonResponse(200, { override });
+    },
+    "DELETE /api/app/template-overrides": (call) => {
+      delete host.overrides[body(call).templateId as string];
       return jsonResponse(200, { success: true });
     },
     "POST /api/app/uploads/image": () => {

@@ -1,0 +1,269 @@
+// "Print Backside": one text box placed on a picture of the cheque's back, its text and
+// size, and the number of backs to print, one per cheque of the job.
+import "@fontsource-variable/inter/wght.css";
+import { useEffect, useRef, useState } from "react";
+import type Konva from "konva";
+import { Circle, Group, Layer, Rect, Stage, Text } from "react-konva";
+import { ArrowLeft, Printer } from "lucide-react";
+import { Button } from "../app/ui/button.tsx";
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "../app/ui/card.tsx";
+import { Input } from "../app/ui/input.tsx";
+import { Label } from "../app/ui/label.tsx";
+import { BacksidePrintDeck } from "./cheque-back-deck.tsx";
+import {
+  backsideBoxLayout,
+  backsideCapNote,
+  backsideCount,
+  backsideCountCapped,
+  backsideCountNote,
+  backsidePixelRatio,
+  backsideStageHeight,
+  backsideStageMaxWidth,
+  boxFromCorners,
+  chequeSizeLine,
+  clampBacksideBox,
+  clampFontSize,
+  initialBacksideBox,
+  toFractions,
+  type BacksideBox,
+} from "./cheque-back-model.ts";
+import { backsideTextAttrs, loadBacksideFont, renderBacksidePicture } from "./cheque-back-picture.ts";
+import { chequeGeometry, type GeometryTemplate } from "./cheque-geometry.ts";
+import { usePrintFlag } from "./print-flag.ts";
+
+export interface PrintBacksidePageProps {
+  template: GeometryTemplate;
+  templateName: string;
+  initialChequeCount: number;
+  initialText: string;
+  onBack: () => void;
+}
+
+type Corner = "top-left" | "top-right" | "bottom-right" | "bottom-left";
+const corners: readonly Corner[] = ["top-left", "top-right", "bottom-right", "bottom-left"];
+
+function cornerPoint(corner: Corner, box: { x: number; y: number; width: number; height: number }) {
+  const right = corner === "top-right" || corner === "bottom-right";
+  const bottom = corner === "bottom-right" || corner === "bottom-left";
+  return { x: box.x + (right ? box.width : 0), y: box.y + (bottom ? box.height : 0) };
+}
+
+const oppositeOf: Record<Corner, Corner> = {
+  "top-left": "bottom-right",
+  "top-right": "bottom-left",
+  "bottom-right": "top-left",
+  "bottom-left": "top-right",
+};
+
+/** The stage follows the width of the area holding it, at most 860 pixels. */
+function useStageWidth(imageWidth: number) {
+  const areaRef = useRef<HTMLDivElement>(null);
+  const [width, setWidth] = useState(() => Math.min(imageWidth > 0 ? imageWidth : backsideStageMaxWidth, backsideStageMaxWidth));
+  useEffect(() => {
+    const area = areaRef.current;
+    if (!area || typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(([entry]) => {
+      const available = Math.floor(entry.contentRect.width);
+      if (available > 0) setWidth(Math.min(available, backsideStageMaxWidth));
+    });
+    observer.observe(area);
+    return () => observer.disconnect();
+  }, []);
+  return { areaRef, width };
+}
+
+export function PrintBacksidePage({ template, templateName, initialChequeCount, initialText, onBack }: PrintBacksidePageProps) {
+  const { areaRef, width: stageWidth } = useStageWidth(template.imageWidth);
+  const stageHeight = backsideStageHeight(stageWidth, template.imageWidth, template.imageHeight);
+  const [text, setText] = useState(initialText);
+  const [countText, setCountText] = useState(() => String(backsideCount(initialChequeCount)));
+  const [box, setBox] = useState<BacksideBox>(initialBacksideBox);
+  const [fontSize, setFontSize] = useState(18);
+  const [picture, setPicture] = useState<string | null>(null);
+  const [fontReady, setFontReady] = useState(false);
+  const printFlag = usePrintFlag();
+
+  const layout = backsideBoxLayout(box, stageWidth, stageHeight, text, fontSize);
+  const count = backsideCount(countText);
+  const geometry = chequeGeometry(template);
+
+  useEffect(() => {
+    let current = true;
+    loadBacksideFont(layout.fontSizePx).then(
+      () => current && setFontReady(true),
+      () => current && setFontReady(true),
+    );
+    return () => {
+      current = false;
+    };
+  }, [layout.fontSizePx]);
+
+  // The printed picture follows every change of the box, the text's look and the stage.
+  const pictureKey = JSON.stringify([layout, stageWidth, stageHeight, template.imageWidth]);
+  useEffect(() => {
+    let current = true;
+    const pixelRatio = backsidePixelRatio(template.imageWidth, stageWidth);
+    renderBacksidePicture(layout, stageWidth, stageHeight, pixelRatio).then(
+      (url) => current && setPicture(url),
+      (failure) => {
+        console.error("Failed to draw the cheque back.", failure);
+        if (current) setPicture(null);
+      },
+    );
+    return () => {
+      current = false;
+    };
+    // The key holds every input of the picture.
+  }, [pictureKey]);
+
+  const print = () => {
+    if (!picture) return;
+    printFlag.print().catch((failure) => console.error("Failed to print the cheque backs.", failure));
+  };
+
+  const keepInStage = (position: { x: number; y: number }, width: number, height: number) => ({
+    x: Math.min(Math.max(position.x, 0), Math.max(stageWidth - width, 0)),
+    y: Math.min(Math.max(position.y, 0), Math.max(stageHeight - height, 0)),
+  });
+
+  const onBoxDragEnd = (event: Konva.KonvaEventObject<DragEvent>) => {
+    const node = event.target;
+    const moved = clampBacksideBox(node.x(), node.y(), layout.width, layout.height, stageWidth, stageHeight);
+    node.position({ x: moved.x, y: moved.y });
+    setBox(toFractions(moved, stageWidth, stageHeight));
+  };
+
+  const onHandleMove = (corner: Corner, event: Konva.KonvaEventObject<DragEvent>) => {
+    const dragged = { x: event.target.x(), y: event.target.y() };
+    setBox(boxFromCorners(dragged, cornerPoint(oppositeOf[corner], layout), stageWidth, stageHeight));
+  };
+
+  return (
+    <div className="mx-auto flex w-full max-w-7xl flex-col gap-6 p-6">
+      <div className="no-print flex flex-wrap items-center gap-3">
+        <Button variant="outline" onClick={onBack}>
+          <ArrowLeft />
+          Back
+        </Button>
+        <h1 className="flex-1 text-xl font-semibold">Print Backside</h1>
+        <Button onClick={print} disabled={!picture}>
+          <Printer />
+          Print
+        </Button>
+      </div>
+      <div className="no-print grid gap-6 lg:grid-cols-[minmax(0,1fr)_320px]">
+        <Card>
+          <CardHeader>
+            <CardTitle>{templateName}</CardTitle>
+            <CardDescription>{chequeSizeLine(geometry.chequeWidthMm, geometry.chequeHeightMm)}</CardDescription>
+          </CardHeader>
+          <CardContent>
+            <div ref={areaRef} className="flex min-h-[240px] items-center justify-center rounded-2xl bg-white p-0">
+              <Stage width={stageWidth} height={stageHeight} data-backside-stage="">
+                <Layer>
+                  <Rect
+                    x={0}
+                    y={0}
+                    width={stageWidth}
+                    height={stageHeight}
+                    fill="#ffffff"
+                    stroke="#d9e2ec"
+                    strokeWidth={Math.max(stageWidth * 0.004, 1.5)}
+                  />
+                  <Group
+                    x={layout.x}
+                    y={layout.y}
+                    draggable
+                    dragBoundFunc={(position) => keepInStage(position, layout.width, layout.height)}
+                    onDragEnd={onBoxDragEnd}
+                  >
+                    <Rect
+                      width={layout.width}
+                      height={layout.height}
+                      fill="#f8fafc"
+                      stroke="#94a3b8"
+                      strokeWidth={Math.max(stageWidth * 0.003, 1)}
+                      dash={[12, 8]}
+                    />
+                    <Text key={String(fontReady)} {...backsideTextAttrs(layout)} text={layout.displayText} />
+                  </Group>
+                  {corners.map((corner) => {
+                    const point = cornerPoint(corner, layout);
+                    return (
+                      <Circle
+                        key={corner}
+                        x={point.x}
+                        y={point.y}
+                        radius={6}
+                        fill="#07152d"
+                        stroke="rgba(255, 255, 255, 0.92)"
+                        strokeWidth={2}
+                        draggable
+                        dragBoundFunc={(position) => keepInStage(position, 0, 0)}
+                        onDragMove={(event) => onHandleMove(corner, event)}
+                      />
+                    );
+                  })}
+                </Layer>
+              </Stage>
+            </div>
+          </CardContent>
+        </Card>
+        <Card className="h-fit">
+          <CardContent className="grid gap-5">
+            <div className="grid gap-2">
+              <Label htmlFor="backside-text">Text</Label>
+              <Input
+                id="backside-text"
+                value={text}
+                placeholder="Enter backside text"
+                onChange={(event) => setText(event.target.value)}
+              />
+              {text.trim() === "" && <p className="text-xs text-muted-foreground">Enter the text to print on the back.</p>}
+            </div>
+            <div className="grid gap-2">
+              <Label htmlFor="backside-count">Number of cheques</Label>
+              <Input
+                id="backside-count"
+                type="number"
+                min={1}
+                step={1}
+                value={countText}
+                onChange={(event) => setCountText(event.target.value)}
+              />
+              {backsideCountCapped(countText) && (
+                <p role="status" className="text-xs text-amber-700">
+                  {backsideCapNote}
+                </p>
+              )}
+            </div>
+            <div className="grid gap-2">
+              <span className="text-sm font-medium">Font size</span>
+              <div className="flex items-center gap-3">
+                <Button
+                  variant="outline"
+                  size="sm"
+                  aria-label="Smaller font"
+                  onClick={() => setFontSize((size) => clampFontSize(size - 1))}
+                >
+                  -
+                </Button>
+                <span className="min-w-12 text-center tabular-nums">{fontSize} pt</span>
+                <Button
+                  variant="outline"
+                  size="sm"
+                  aria-label="Larger font"
+                  onClick={() => setFontSize((size) => clampFontSize(size + 1))}
+                >
+                  +
+                </Button>
+              </div>
+            </div>
+            <p className="text-sm text-muted-foreground">{backsideCountNote(count)}</p>
+          </CardContent>
+        </Card>
+      </div>
+      <BacksidePrintDeck template={template} printCount={count} imageUrl={picture} isActive={printFlag.active} />
+    </div>
+  );
+}

@@ -1,0 +1,199 @@
+// The "Payment Voucher" dialog over a job's or a general cheque's voucher pages, with Save
+// (job vouchers) and Print, and the voucher's print deck, which stays in the document for
+// as long as the dialog's owner shows the dialog, open or closed.
+import { useMemo, useState, type ReactNode } from "react";
+import { createPortal } from "react-dom";
+import { useQueryClient } from "@tanstack/react-query";
+import { Printer, Save } from "lucide-react";
+import { failureText } from "../app/failure-text.ts";
+import { Button } from "../app/ui/button.tsx";
+import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from "../app/ui/dialog.tsx";
+import type { WorkspaceProfile } from "../app/workspace-profile.ts";
+import { createVoucher } from "../host/records-api.ts";
+import type { Bank, ChequeTemplate } from "../templates/template-model.ts";
+import type { DecimalPlaces } from "./money.ts";
+import "./print-rules.css";
+import { VoucherPages, type VoucherVariantInputs } from "./voucher-pages.tsx";
+import {
+  voucherAddressLines,
+  voucherCompanyName,
+  voucherTitle,
+  voucherDetailsOf,
+  voucherTotal,
+  type VoucherCheque,
+  type VoucherDetails,
+} from "./voucher-model.ts";
+import type { PaymentVoucher } from "../jobs/cheque-job-record.ts";
+import { paymentVouchersKey, withSavedVoucher, type PaymentVouchersAnswer } from "./voucher-record.ts";
+
+export interface VoucherPrintDeckProps {
+  active: boolean;
+  /** "payment-voucher" for the dialog's deck, "saved-payment-voucher" for the saved list's. */
+  deckRoot?: string;
+  children: ReactNode;
+}
+
+/** Ready from the start: its pages are plain elements, so printing never waits for it. */
+export function VoucherPrintDeck({ active, deckRoot = "payment-voucher", children }: VoucherPrintDeckProps) {
+  if (typeof document === "undefined") return null;
+  return createPortal(
+    <div
+      className="print-area print-deck pointer-events-none"
+      aria-hidden="true"
+      data-print-active={String(active)}
+      data-print-deck-root={deckRoot}
+      data-print-deck-settled="true"
+      data-print-deck-ready="true"
+    >
+      {children}
+    </div>,
+    document.body,
+  );
+}
+
+type SaveState =
+  | { kind: "idle" }
+  | { kind: "saving" }
+  | { kind: "saved"; withRecord: boolean }
+  | { kind: "failed"; message: string };
+
+export interface PaymentVoucherDialogProps extends VoucherDetails, VoucherVariantInputs {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  registration: WorkspaceProfile;
+  bank: Pick<Bank, "name"> | null;
+  template: Pick<ChequeTemplate, "id" | "name" | "bankLabel">;
+  cheques: readonly VoucherCheque[];
+  currencyCode: string;
+  decimalPlaces: DecimalPlaces;
+  /** The voucher deck's print flag (`usePrintFlag`). */
+  printActive: boolean;
+  /** The owner's print sequence for the voucher deck. */
+  onPrint: () => void;
+}
+
+export function voucherToSave(props: PaymentVoucherDialogProps, totalAmount: string): PaymentVoucher {
+  return {
+    templateId: props.template.id,
+    templateName: props.template.name,
+    bankLabel: props.bank?.name || props.template.bankLabel || "",
+    ...voucherDetailsOf(props),
+    currencyCode: props.currencyCode,
+    decimalPlaces: props.decimalPlaces,
+    totalAmount,
+    chequeCount: props.cheques.length,
+    cheques: props.cheques.map((cheque) => ({
+      number: Number(cheque.number),
+      date: cheque.date,
+      amount: cheque.amount,
+      payee: cheque.payee,
+      remarks: cheque.memo,
+    })),
+  };
+}
+
+function saveNote(state: SaveState): string | null {
+  if (state.kind === "saved") {
+    return state.withRecord ? "Payment voucher saved." : "This payment voucher job is already saved.";
+  }
+  return state.kind === "failed" ? state.message : null;
+}
+
+export function PaymentVoucherDialog(props: PaymentVoucherDialogProps) {
+  const { open, onOpenChange, registration, cheques, decimalPlaces, currencyCode, variant = "job" } = props;
+  const queryClient = useQueryClient();
+  const [saveState, setSaveState] = useState<SaveState>({ kind: "idle" });
+  const total = useMemo(
+    () => voucherTotal(cheques, decimalPlaces, currencyCode),
+    [cheques, decimalPlaces, currencyCode],
+  );
+
+  const pages = (printMode: boolean) => (
+    <VoucherPages
+      registration={registration}
+      cheques={cheques}
+      voucherTitle={voucherTitle}
+      companyName={voucherCompanyName(registration)}
+      companyAddressLines={voucherAddressLines(registration.companyAddress)}
+      {...voucherDetailsOf(props)}
+      currencyCode={currencyCode}
+      totalAmount={total.totalAmount}
+      totalAmountWords={total.totalAmountWords}
+      variant={variant}
+      paymentDetails={props.paymentDetails}
+      chequeNumber={props.chequeNumber}
+      chequeDate={props.chequeDate}
+      issueDate={props.issueDate}
+      payeeName={props.payeeName}
+      printMode={printMode}
+    />
+  );
+
+  const save = async () => {
+    setSaveState({ kind: "saving" });
+    try {
+      const body: Record<string, unknown> = { ...voucherToSave(props, total.totalAmount) };
+      const answer = await createVoucher(body);
+      // The host answers the stored record, or (another service) none for a voucher it already holds.
+      const saved = (answer?.job ?? null) as PaymentVoucher | null;
+      if (saved) {
+        queryClient.setQueryData<PaymentVouchersAnswer>(paymentVouchersKey, (cached) =>
+          withSavedVoucher(cached, saved),
+        );
+        void queryClient.invalidateQueries({ queryKey: paymentVouchersKey });
+      }
+      setSaveState({ kind: "saved", withRecord: saved !== null });
+    } catch (failure) {
+      setSaveState({ kind: "failed", message: failureText(failure, "Failed to save payment voucher.") });
+    }
+  };
+
+  const changeOpen = (next: boolean) => {
+    if (!next) setSaveState({ kind: "idle" });
+    onOpenChange(next);
+  };
+
+  const note = saveNote(saveState);
+  return (
+    <>
+      <Dialog open={open} onOpenChange={changeOpen}>
+        <DialogContent
+          showCloseButton={false}
+          className="flex h-[88vh] max-w-[min(94vw,78rem)] flex-col gap-0 overflow-hidden p-0 sm:max-w-[min(94vw,78rem)]"
+          aria-describedby={undefined}
+        >
+          <DialogHeader className="no-print border-b px-6 py-4">
+            <DialogTitle>Payment Voucher</DialogTitle>
+          </DialogHeader>
+          <div className="min-h-0 flex-1 overflow-auto bg-muted/60 p-6">
+            <div className="mx-auto grid max-w-[210mm] gap-6">{pages(false)}</div>
+          </div>
+          <DialogFooter className="no-print items-center border-t px-6 py-3 sm:justify-between">
+            <p
+              role={saveState.kind === "failed" ? "alert" : "status"}
+              className={saveState.kind === "failed" ? "text-sm text-destructive" : "text-sm text-muted-foreground"}
+            >
+              {note}
+            </p>
+            <div className="flex gap-2">
+              <Button variant="outline" onClick={() => changeOpen(false)}>
+                Close
+              </Button>
+              {variant === "job" && (
+                <Button variant="outline" isLoading={saveState.kind === "saving"} onClick={() => void save()}>
+                  {saveState.kind !== "saving" && <Save />}
+                  Save
+                </Button>
+              )}
+              <Button onClick={props.onPrint}>
+                <Printer />
+                Print
+              </Button>
+            </div>
+          </DialogFooter>
+        </DialogContent>
+      </Dialog>
+      <VoucherPrintDeck active={props.printActive}>{pages(true)}</VoucherPrintDeck>
+    </>
+  );
+}

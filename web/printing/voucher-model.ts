@@ -1,0 +1,121 @@
+// What a payment voucher shows, worked out from its cheques and the workspace: pages of
+// cheques, the total in minor units and in words, dates, and the header texts.
+import { parseDate, shortMonthNames } from "./dates.ts";
+import { voucherTotalAmount } from "../jobs/cheque-job-record.ts";
+import { parseAmount, type DecimalPlaces } from "./money.ts";
+import { amountInWords, currencyByCode } from "./words.ts";
+
+export const voucherFirstPageRows = 12;
+export const voucherPageRows = 20;
+export const voucherTitle = "Payment Voucher";
+
+/** One row of a voucher's cheque table. */
+export interface VoucherCheque {
+  id: string;
+  number: number | string;
+  date: string;
+  amount: string;
+  payee: string;
+  memo: string;
+}
+
+/** Up to 12 cheques make one page; more make a first page of 12, then pages of 20. */
+export function paginateVoucherCheques<T>(cheques: readonly T[]): T[][] {
+  if (cheques.length <= voucherFirstPageRows) return [[...cheques]];
+  const pages: T[][] = [cheques.slice(0, voucherFirstPageRows)];
+  for (let start = voucherFirstPageRows; start < cheques.length; start += voucherPageRows) {
+    pages.push(cheques.slice(start, start + voucherPageRows));
+  }
+  return pages;
+}
+
+const twoDigits = (n: number) => String(n).padStart(2, "0");
+
+/** "05/03/2026" reads "05 Mar 2026"; other text stays as it is; nothing at all is "-". */
+export function formatVoucherDate(text: string | null | undefined): string {
+  const value = text ?? "";
+  const date = parseDate(value);
+  if (date) return `${twoDigits(date.getDate())} ${shortMonthNames[date.getMonth()]} ${String(date.getFullYear()).padStart(4, "0")}`;
+  return value === "" ? "-" : value;
+}
+
+export interface VoucherTotal {
+  totalAmount: string;
+  totalAmountWords: string;
+}
+
+/** Adds the amounts that parse, in whole minor units; the others count for nothing. */
+export function voucherTotal(
+  cheques: readonly Pick<VoucherCheque, "amount">[],
+  decimalPlaces: DecimalPlaces,
+  currencyCode: string,
+): VoucherTotal {
+  const totalAmount = voucherTotalAmount(cheques, decimalPlaces);
+  return { totalAmount, totalAmountWords: storedTotalWords(totalAmount, decimalPlaces, currencyCode) };
+}
+
+/** The words of a stored total, or the stored text itself when it does not read as an amount. */
+export function storedTotalWords(totalAmount: string, decimalPlaces: DecimalPlaces, currencyCode: string): string {
+  const amount = parseAmount(totalAmount, decimalPlaces);
+  return amount ? amountInWords(amount, currencyByCode(currencyCode)) : totalAmount;
+}
+
+export interface CompanyProfile {
+  companyName: string;
+  accountName: string;
+  companyAddress: string;
+}
+
+export function voucherCompanyName(profile: CompanyProfile): string {
+  return profile.companyName || profile.accountName;
+}
+
+/** The address at its line breaks (LF or CR LF), each line trimmed, empty ones left out. */
+export function voucherAddressLines(address: string): string[] {
+  return address
+    .split(/\r?\n/)
+    .map((line) => line.trim())
+    .filter((line) => line !== "");
+}
+
+/** The logo stand-in: the first two characters of the company name, upper-cased. */
+export function companyInitials(companyName: string): string {
+  return Array.from(companyName).slice(0, 2).join("").toUpperCase();
+}
+
+export interface VoucherDetails {
+  voucherNo: string;
+  customer: string;
+  unit: string;
+  contactNo: string;
+  propertyRef: string;
+  memo: string;
+}
+
+/** Just the voucher's details, from any record that carries them. */
+export function voucherDetailsOf(record: VoucherDetails): VoucherDetails {
+  const { voucherNo, customer, unit, contactNo, propertyRef, memo } = record;
+  return { voucherNo, customer, unit, contactNo, propertyRef, memo };
+}
+
+/** What the voucher was for, from the details that are filled in; "-" when none is. */
+export function voucherBeingLine(details: VoucherDetails): string {
+  const parts = [
+    ["Property Reference: ", details.propertyRef],
+    ["Contract No: ", details.voucherNo],
+    ["Unit Reference: ", details.unit],
+    ["Contact No: ", details.contactNo],
+    ["Remarks: ", details.memo],
+  ]
+    .filter(([, value]) => value !== "")
+    .map(([label, value]) => label + value);
+  return parts.length > 0 ? parts.join("; ") : "-";
+}
+
+export function voucherPaidTo(cheques: readonly VoucherCheque[], customer: string): string {
+  return cheques[0]?.payee || customer || "-";
+}
+
+export function chequeRemarks(cheque: VoucherCheque, voucherMemo: string): string {
+  return cheque.memo || voucherMemo || "-";
+}

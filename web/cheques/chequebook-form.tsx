@@ -3,14 +3,14 @@
 import { useEffect, useState, type FormEvent, type ReactNode } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { ArrowLeft, Check, Loader } from "lucide-react";
-import { LoadingScreen } from "../app/loading-screen.tsx";
+import { LoadingScreen } from "../app/frame/loading-screen.tsx";
 import { Badge } from "../app/ui/badge.tsx";
 import { Button } from "../app/ui/button.tsx";
 import { cn } from "../app/ui/cn.ts";
 import { Input } from "../app/ui/input.tsx";
 import { Label } from "../app/ui/label.tsx";
-import { ErrorBox, errorText } from "../templates/error-box.tsx";
-import type { Bank, ChequeTemplate } from "../templates/template-model.ts";
+import { ErrorBox } from "../app/widgets/error-box.tsx";
+import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 import { banksQuery, templatesQuery } from "../templates/template-queries.ts";
 import { templateCardLayout, templateSizeLabel, type TemplateCardLayout } from "../templates/template-size.ts";
 import { BankPicker } from "./bank-picker.tsx";
@@ -23,6 +23,7 @@ import {
   type ChequebookUpdate,
   type StoredChequebook,
 } from "./chequebook-model.ts";
+import { errorText } from "../app/common/error-text.ts";
 
 export type EditedChequebook = Pick<
   StoredChequebook,

@@ -1,6 +1,6 @@
 // The embedded Private host's three native commands, as the front end calls them.
-import { invoke } from "../app/bridge.ts";
-import { getRuntimeConfig, saveLanSharing } from "../app/runtime-config.ts";
+import { invoke } from "../app/services/bridge.ts";
+import { getRuntimeConfig, saveLanSharing } from "../app/services/runtime-config.ts";
 
 export interface PrivateServerStatus {
   running: boolean;

@@ -1,7 +1,7 @@
 // Image uploads to the API base: the stored file comes back as an absolute URL and the
 // asset key under which it can be deleted again.
 import { apiFetch, authHeaders } from "./api-client.ts";
-import { resolveApiUrl } from "../app/runtime-config.ts";
+import { resolveApiUrl } from "../app/services/runtime-config.ts";
 
 export interface UploadResult {
   upload: { url: string; key: string };

@@ -2,7 +2,7 @@
 // the edits themselves, printed marks, which fields each cheque prints, the cheque-back
 // text and the putting in of an imported schedule.
 import { noCrossing } from "../printing/crossing-options.ts";
-import { formatDate } from "../printing/dates.ts";
+import { formatDate } from "../app/common/dates.ts";
 import { amountWordsLines } from "../printing/field-lines.ts";
 import type { TextMeasure, TwoLines } from "../printing/line-fit.ts";
 import { formatAmountInput, parseAmount, toMinorUnits } from "../printing/money.ts";

@@ -3,10 +3,10 @@
 // the order the host is sent it. The payment voucher's total lives here too, since it is
 // read off a job's cheques.
 import { noCrossing } from "../printing/crossing-options.ts";
-import { formatDate, parseDate } from "../printing/dates.ts";
+import { formatDate, parseDate } from "../app/common/dates.ts";
 import { formatMinorUnits, sumAmounts, type DecimalPlaces } from "../printing/money.ts";
 import { chequeCountOf, contractPeriodOptions, type GeneratedCheque, type ScheduleMode } from "../printing/schedules.ts";
-import type { Bank, ChequeTemplate } from "../templates/template-model.ts";
+import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 
 export const paymentOptions: readonly ScheduleMode[] = ["repeat", "split", "contract"];
 

@@ -6,7 +6,7 @@ import "../index.css";
 import { cleanup, render } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it } from "vitest";
 import { page } from "vitest/browser";
-import type { TemplateField } from "../templates/template-model.ts";
+import type { TemplateField } from "../app/common/records.ts";
 import { ChequePreview } from "./cheque-face.tsx";
 import type { ChequeTexts, DrawingTemplate } from "./cheque-fields.ts";
 import { renderChequeImage } from "./cheque-raster.ts";

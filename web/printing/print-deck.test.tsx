@@ -1,13 +1,13 @@
 import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { TemplateField } from "../templates/template-model";
-import { useChequePrintTarget } from "./cheque-print-target";
-import type { ChequeTexts } from "./cheque-fields";
-import { renderChequeImage } from "./cheque-raster";
-import { chequeRequestKey, PrintDeck, type DeckTemplate, type PrintTarget } from "./print-deck";
-import { savePrintPreferences } from "./print-preferences";
+import type { TemplateField } from "../app/common/records.ts";
+import { useChequePrintTarget } from "./cheque-print-target.ts";
+import type { ChequeTexts } from "./cheque-fields.ts";
+import { renderChequeImage } from "./cheque-raster.ts";
+import { chequeRequestKey, PrintDeck, type DeckTemplate, type PrintTarget } from "./print-deck.tsx";
+import { savePrintPreferences } from "./print-preferences.ts";
 
-vi.mock("./cheque-raster", () => ({ renderChequeImage: vi.fn() }));
+vi.mock("./cheque-raster.ts", () => ({ renderChequeImage: vi.fn() }));
 const raster = vi.mocked(renderChequeImage);
 
 // Each raster call waits until the test settles it, so the order of results is the test's.

@@ -3,7 +3,7 @@
 import { useEffect, useMemo, useState } from "react";
 import { createPortal } from "react-dom";
 import { cn } from "../app/ui/cn.ts";
-import type { ChequeTemplate } from "../templates/template-model.ts";
+import type { ChequeTemplate } from "../app/common/records.ts";
 import { ChequeFace } from "./cheque-face.tsx";
 import type { ChequeTexts, DrawingTemplate, FieldVisibility } from "./cheque-fields.ts";
 import { millimetresPerInch, printLayout } from "./cheque-geometry.ts";

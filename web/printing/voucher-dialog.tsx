@@ -5,12 +5,12 @@ import { useMemo, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { useQueryClient } from "@tanstack/react-query";
 import { Printer, Save } from "lucide-react";
-import { failureText } from "../app/failure-text.ts";
+import { errorText } from "../app/common/error-text.ts";
 import { Button } from "../app/ui/button.tsx";
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from "../app/ui/dialog.tsx";
-import type { WorkspaceProfile } from "../app/workspace-profile.ts";
+import type { WorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { createVoucher } from "../host/records-api.ts";
-import type { Bank, ChequeTemplate } from "../templates/template-model.ts";
+import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 import type { DecimalPlaces } from "./money.ts";
 import "./print-rules.css";
 import { VoucherPages, type VoucherVariantInputs } from "./voucher-pages.tsx";
@@ -144,7 +144,7 @@ export function PaymentVoucherDialog(props: PaymentVoucherDialogProps) {
       }
       setSaveState({ kind: "saved", withRecord: saved !== null });
     } catch (failure) {
-      setSaveState({ kind: "failed", message: failureText(failure, "Failed to save payment voucher.") });
+      setSaveState({ kind: "failed", message: errorText(failure, "Failed to save payment voucher.") });
     }
   };
 

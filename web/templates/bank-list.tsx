@@ -3,15 +3,16 @@
 import { useState } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { Pencil, Plus, Trash2 } from "lucide-react";
-import { LoadingScreen } from "../app/loading-screen.tsx";
+import { LoadingScreen } from "../app/frame/loading-screen.tsx";
 import { Badge } from "../app/ui/badge.tsx";
 import { Button } from "../app/ui/button.tsx";
 import { BankDialog } from "./bank-dialog.tsx";
 import { BankLogoTile, bankName } from "./bank-logo.tsx";
 import { DeleteBankDialog } from "./delete-bank-dialog.tsx";
-import { ErrorBox, errorText } from "./error-box.tsx";
-import type { Bank } from "./template-model.ts";
+import { ErrorBox } from "../app/widgets/error-box.tsx";
+import type { Bank } from "../app/common/records.ts";
 import { banksQuery } from "./template-queries.ts";
+import { errorText } from "../app/common/error-text.ts";
 
 const countOf = (value: unknown): number => (typeof value === "number" && Number.isFinite(value) ? value : 0);
 

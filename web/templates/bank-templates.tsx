@@ -3,14 +3,15 @@
 import { useState } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { ArrowLeft, Trash2 } from "lucide-react";
-import { LoadingScreen } from "../app/loading-screen.tsx";
+import { LoadingScreen } from "../app/frame/loading-screen.tsx";
 import { Button } from "../app/ui/button.tsx";
 import { bankName } from "./bank-logo.tsx";
 import { DeleteTemplateDialog } from "./delete-template-dialog.tsx";
-import { ErrorBox, errorText } from "./error-box.tsx";
-import type { Bank, ChequeTemplate } from "./template-model.ts";
+import { ErrorBox } from "../app/widgets/error-box.tsx";
+import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 import { templatesQuery } from "./template-queries.ts";
 import { templateSizeText } from "./template-size.ts";
+import { errorText } from "../app/common/error-text.ts";
 
 function TemplateCard({ template, onDelete }: { template: ChequeTemplate; onDelete: () => void }) {
   return (

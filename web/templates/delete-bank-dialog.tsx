@@ -4,11 +4,11 @@ import { useState } from "react";
 import { useQueryClient } from "@tanstack/react-query";
 import { toast } from "sonner";
 import { deleteBank } from "../host/records-api.ts";
-import { ConfirmRemovalDialog } from "../app/confirm-removal-dialog.tsx";
+import { ConfirmRemovalDialog } from "../app/widgets/confirm-removal-dialog.tsx";
 import { bankName } from "./bank-logo.tsx";
-import { errorText } from "./error-box.tsx";
-import type { Bank } from "./template-model.ts";
+import type { Bank } from "../app/common/records.ts";
 import { banksKey } from "./template-queries.ts";
+import { errorText } from "../app/common/error-text.ts";
 
 export function DeleteBankDialog({ bank, onClose }: { bank: Bank | null; onClose: () => void }) {
   const queryClient = useQueryClient();

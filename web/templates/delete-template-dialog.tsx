@@ -4,13 +4,13 @@
 import { useState } from "react";
 import { useQueryClient } from "@tanstack/react-query";
 import { deleteTemplate } from "../host/records-api.ts";
-import { loadWorkspaceProfile } from "../app/workspace-profile.ts";
-import { ConfirmRemovalDialog } from "../app/confirm-removal-dialog.tsx";
+import { loadWorkspaceProfile } from "../app/services/workspace-profile.ts";
+import { ConfirmRemovalDialog } from "../app/widgets/confirm-removal-dialog.tsx";
 import { Input } from "../app/ui/input.tsx";
 import { Label } from "../app/ui/label.tsx";
-import { errorText } from "./error-box.tsx";
-import type { ChequeTemplate } from "./template-model.ts";
+import type { ChequeTemplate } from "../app/common/records.ts";
 import { banksKey, templatesKey } from "./template-queries.ts";
+import { errorText } from "../app/common/error-text.ts";
 
 const asksForSafetyPassword = (message: string) => message.toLowerCase().includes("safety password");
 

@@ -1,6 +1,6 @@
 // Sizes of cheque templates as the lists show them: labels, the one common scale of the
 // chooser's cards, and the chooser's orders.
-import type { ChequeTemplate } from "./template-model.ts";
+import type { ChequeTemplate } from "../app/common/records.ts";
 
 type Sized = Pick<ChequeTemplate, "imageWidth" | "imageHeight" | "chequeWidthMm" | "chequeHeightMm">;
 

@@ -4,7 +4,7 @@ import userEvent from "@testing-library/user-event";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { toast } from "sonner";
 import { jsonResponse } from "../host/testing/fake-network.ts";
-import type { Bank, ChequeTemplate } from "./template-model.ts";
+import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 import { TemplatesAndBanksPage } from "./templates-and-banks-page.tsx";
 import { heldAnswer, hostBase, installRecordsHost, signIn, type FakeRecordsHost } from "./testing/fake-records-host.ts";
 

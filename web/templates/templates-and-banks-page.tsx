@@ -3,7 +3,7 @@
 import { useState } from "react";
 import { BankList } from "./bank-list.tsx";
 import { BankTemplates } from "./bank-templates.tsx";
-import type { Bank } from "./template-model.ts";
+import type { Bank } from "../app/common/records.ts";
 
 export function TemplatesAndBanksPage() {
   const [selectedBank, setSelectedBank] = useState<Bank | null>(null);

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "private_server/server/handler.hpp"
+#include "private_server/api/handler.hpp"
 #include "support/json.hpp"
 
 namespace tolvane::private_server {
@@ -13,6 +14,9 @@ inline constexpr std::string_view fallback_host_address = "127.0.0.1:3584";
 
 // A file name of the assets folder: ASCII letters, digits, "-" and "." only, never "..".
 bool is_safe_asset_key(std::string_view key);
+
+// What follows the first "/assets/" of a URL; none when the URL has no such part.
+std::optional<std::string_view> asset_key_in_url(std::string_view url);
 
 // "http://" + the Host the caller used (or the fallback) + "/assets/" + key.
 std::string request_asset_url(const Headers& headers, std::string_view key);

@@ -1,15 +1,11 @@
 #include "private_server/api/host_setup.hpp"
 
-#include <arpa/inet.h>
-
-#include <array>
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "private_server/api/access_state.hpp"
-#include "private_server/server/records.hpp"
+#include "private_server/api/records.hpp"
 
 namespace tolvane::private_server {
 
@@ -37,17 +33,6 @@ void collect_writes(const support::Json& body, const char* member, const char* r
 
 }  // namespace
 
-bool is_local_machine_peer(std::string_view peer_ip) {
-  const std::string text(peer_ip);
-  std::array<uint8_t, 16> address{};
-  if (inet_pton(AF_INET, text.c_str(), address.data()) == 1) return address[0] == 127;
-  if (inet_pton(AF_INET6, text.c_str(), address.data()) != 1) return false;
-  static constexpr std::array<uint8_t, 16> ipv6_loopback = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-  static constexpr std::array<uint8_t, 12> ipv4_mapped_prefix = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
-  if (address == ipv6_loopback) return true;
-  return std::memcmp(address.data(), ipv4_mapped_prefix.data(), ipv4_mapped_prefix.size()) == 0 && address[12] == 127;
-}
-
 HandlerResult set_up_host(const ApiState& state, support::Json body) {
   const bool wrapped = body.is_object() && body.contains("registration");
   support::Json profile = wrapped ? body["registration"] : body;
@@ -72,7 +57,7 @@ HandlerResult set_up_host(const ApiState& state, support::Json body) {
 
 Handler set_up_host_handler() {
   return Handler{BodyInput::json, [](RequestInputs&& in) -> std::expected<BlockingBody, Answer> {
-                   if (!is_local_machine_peer(in.peer.ip)) {
+                   if (!in.peer.loopback) {
                      return std::unexpected(
                          to_answer(api_error(403, "The Private host can only be activated from the machine it runs on.")));
                    }

@@ -1,7 +1,6 @@
 #include "private_server/api/uploads.hpp"
 
 #include <array>
-#include <cctype>
 #include <optional>
 #include <utility>
 
@@ -10,7 +9,7 @@
 #include "private_server/api/catalog_assets.hpp"
 #include "private_server/api/multipart_form.hpp"
 #include "private_server/api/workstation_gate.hpp"
-#include "private_server/server/records.hpp"
+#include "private_server/api/records.hpp"
 #include "support/text.hpp"
 #include "support/uuid.hpp"
 
@@ -30,14 +29,6 @@ constexpr std::array<ImageType, 5> image_types = {{{"image/png", "png"},
                                                    {"image/gif", "gif"},
                                                    {"image/bmp", "bmp"}}};
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
 // The table row of a declared content type: parameters dropped, white space trimmed,
 // letter case ignored.
 std::optional<ImageType> image_type_of(const std::optional<std::string>& declared) {
@@ -45,7 +36,7 @@ std::optional<ImageType> image_type_of(const std::optional<std::string>& declare
   const std::string_view essence =
       support::trim_unicode_whitespace(std::string_view(*declared).substr(0, declared->find(';')));
   for (const ImageType& type : image_types) {
-    if (equals_ignoring_case(essence, type.content_type)) return type;
+    if (support::ascii_iequals(essence, type.content_type)) return type;
   }
   return std::nullopt;
 }

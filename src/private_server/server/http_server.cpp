@@ -7,7 +7,6 @@
 #include <boost/beast/http.hpp>
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <exception>
 #include <limits>
@@ -130,8 +129,8 @@ bool is_json_content_type(std::string_view value) {
   std::string mime(value.substr(0, value.find(';')));
   while (!mime.empty() && (mime.back() == ' ' || mime.back() == '\t')) mime.pop_back();
   while (!mime.empty() && (mime.front() == ' ' || mime.front() == '\t')) mime.erase(mime.begin());
-  for (char& c : mime) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const std::string_view text = mime;
+  const std::string lowered = support::ascii_lower(mime);
+  const std::string_view text = lowered;
   if (!text.starts_with("application/")) return false;
   const std::string_view subtype = text.substr(std::string_view("application/").size());
   return subtype == "json" || (subtype.size() > 5 && subtype.ends_with("+json"));
@@ -208,26 +207,100 @@ struct Exchange {
   bool broken = false;
 };
 
+// What the request header says about the body that follows it.
+struct BodyFraming {
+  bool expects_continue = false;
+  bool has_body = false;
+  bool over_limit = false;  // a declared length above the body limit
+};
+
+BodyFraming framing_of(const http::request_parser<http::empty_body>& head) {
+  const auto& request = head.get();
+  return BodyFraming{support::ascii_iequals(text(request[http::field::expect]), "100-continue"),
+                     head.chunked() || head.content_length().value_or(0) > 0,
+                     head.content_length() && *head.content_length() > request_body_limit};
+}
+
+// The handler's inputs that come from the request header: state, peer, header fields,
+// query pairs and the decoded path segment; a segment that does not decode is refused.
+std::expected<RequestInputs, Answer> header_inputs(const HttpServer& server, const Connection& connection,
+                                                    const http::request<http::empty_body>& request,
+                                                    const RouteMatch& match) {
+  RequestInputs inputs;
+  inputs.state = server.router.state;
+  inputs.peer = connection.peer;
+  for (const auto& field : request) {
+    inputs.headers.fields.emplace_back(text(field.name_string()), text(field.value()));
+  }
+  const std::string_view target(request.target().data(), request.target().size());
+  const size_t question = target.find('?');
+  inputs.query = decode_query(question == std::string_view::npos ? std::string_view{} : target.substr(question + 1));
+  if (!match.segment.empty()) {
+    auto segment = decode_path_segment(match.segment);
+    if (!segment) return std::unexpected(plain(400, segment.error()));
+    inputs.path_segment = std::move(*segment);
+  }
+  return inputs;
+}
+
+struct TakenBody {
+  std::optional<Answer> rejection;  // a body too large or not JSON
+  bool taken = false;               // the header parser went into a body read
+  BodyRead read;
+};
+
+// Reads the body the handler takes into `inputs`.
+asio::awaitable<TakenBody> take_body(HttpServer& server, Connection& connection, beast::flat_buffer& buffer,
+                                     http::request_parser<http::empty_body>& head, BodyInput kind,
+                                     const BodyFraming& framing, RequestInputs& inputs) {
+  TakenBody taken;
+  if (kind == BodyInput::json && !is_json_content_type(text(head.get()[http::field::content_type]))) {
+    taken.rejection = plain(415, "Expected request with `Content-Type: application/json`");
+    co_return taken;
+  }
+  taken.taken = true;
+  taken.read = co_await read_body(server, connection, buffer, head, framing.expects_continue && framing.has_body);
+  if (taken.read.broken) co_return taken;
+  if (kind == BodyInput::raw) {
+    inputs.raw_body = std::move(taken.read.body);
+  } else if (!taken.read.body) {
+    taken.rejection = body_too_large();
+  } else if (auto json = support::parse_json(*taken.read.body); !json) {
+    taken.rejection = plain(400, "Failed to parse the request body as JSON: " + json.error());
+  } else {
+    inputs.json = std::move(*json);
+  }
+  co_return taken;
+}
+
+// Prepares the handler and runs its body on the blocking pool.
+asio::awaitable<Answer> run_handler(HttpServer& server, const Handler& handler, RequestInputs& inputs) {
+  std::optional<BlockingBody> body;
+  try {
+    auto prepared = handler.prepare(std::move(inputs));
+    if (!prepared) co_return std::move(prepared.error());
+    body = std::move(*prepared);
+  } catch (const std::exception& failure) {
+    co_return task_failed(failure.what());
+  }
+  co_return co_await run_blocking(server.runtime.blocking_pool, std::move(*body));
+}
+
 // Everything between a read request header and its answer: preflight, routing, extraction
 // and the handler.
 asio::awaitable<Exchange> respond(HttpServer& server, Connection& connection, beast::flat_buffer& buffer,
                                   http::request_parser<http::empty_body>& head) {
+  // The body read moves the message out of `head`: take what is needed from it first.
   const auto& request = head.get();
   const http::verb method = request.method();
   const bool wants_keep_alive = request.keep_alive();
-  const bool expects_continue = beast::iequals(request[http::field::expect], "100-continue");
   std::optional<std::string> origin;
   if (const auto found = request.find(http::field::origin); found != request.end()) {
     origin = text(found->value());
   }
-  const bool has_body = head.chunked() || head.content_length().value_or(0) > 0;
-  bool body_pending = has_body;
+  const BodyFraming framing = framing_of(head);
+  bool body_pending = framing.has_body;
   bool body_taken = false;  // the header parser went into a body read
-
-  const std::string target = text(request.target());
-  const size_t question = target.find('?');
-  const std::string path = target.substr(0, question);
-  const std::string query = question == std::string::npos ? std::string() : target.substr(question + 1);
 
   Exchange exchange;
   HeaderFields cors;
@@ -236,66 +309,30 @@ asio::awaitable<Exchange> respond(HttpServer& server, Connection& connection, be
     exchange.answer = Answer{200, "", "", {}};
   } else {
     cors = cors_headers(origin, server.port);
+    const std::string target = text(request.target());
+    const std::string path = target.substr(0, target.find('?'));  // the match points into it
     const RouteMatch match = match_route(server.router, method, path);
     if (!match.path) {
       exchange.answer = Answer{404, "", "", {}};
     } else if (!match.handler) {
       exchange.answer = Answer{405, "", "", {{"Allow", match.path->allow}}};
     } else {
-      const Handler& handler = *match.handler;
-      RequestInputs inputs;
-      inputs.state = server.router.state;
-      inputs.peer = connection.peer;
-      for (const auto& field : request) {
-        inputs.headers.fields.emplace_back(text(field.name_string()), text(field.value()));
-      }
-      inputs.query = decode_query(query);
+      auto inputs = header_inputs(server, connection, request, match);
       std::optional<Answer> rejection;
-      if (!match.segment.empty()) {
-        auto segment = decode_path_segment(match.segment);
-        if (segment) inputs.path_segment = std::move(*segment);
-        else rejection = plain(400, segment.error());
-      }
-      if (!rejection && handler.body == BodyInput::json) {
-        if (!is_json_content_type(text(request[http::field::content_type]))) {
-          rejection = plain(415, "Expected request with `Content-Type: application/json`");
-        } else {
-          body_taken = true;
-          BodyRead read = co_await read_body(server, connection, buffer, head, expects_continue && has_body);
-          if (read.broken) co_return Exchange{{}, false, false, true};
-          body_pending = !read.fully_read;
-          if (!read.body) {
-            rejection = body_too_large();
-          } else if (auto json = support::parse_json(*read.body); !json) {
-            rejection = plain(400, "Failed to parse the request body as JSON: " + json.error());
-          } else {
-            inputs.json = std::move(*json);
-          }
-        }
-      } else if (!rejection && handler.body == BodyInput::raw) {
-        body_taken = true;
-        BodyRead read = co_await read_body(server, connection, buffer, head, expects_continue && has_body);
-        if (read.broken) co_return Exchange{{}, false, false, true};
-        body_pending = !read.fully_read;
-        inputs.raw_body = std::move(read.body);
-      }
-      std::optional<BlockingBody> body;
-      if (!rejection) {
-        try {
-          auto prepared = handler.prepare(std::move(inputs));
-          if (prepared) body = std::move(*prepared);
-          else rejection = std::move(prepared.error());
-        } catch (const std::exception& failure) {
-          rejection = task_failed(failure.what());
-        }
+      if (!inputs) rejection = std::move(inputs.error());
+      if (!rejection && match.handler->body != BodyInput::none) {
+        TakenBody body = co_await take_body(server, connection, buffer, head, match.handler->body, framing, *inputs);
+        if (body.read.broken) co_return Exchange{{}, false, false, true};
+        rejection = std::move(body.rejection);
+        body_taken = body.taken;
+        if (body_taken) body_pending = !body.read.fully_read;
       }
       if (rejection) exchange.answer = std::move(*rejection);
-      else exchange.answer = co_await run_blocking(server.runtime.blocking_pool, std::move(*body));
+      else exchange.answer = co_await run_handler(server, *match.handler, *inputs);
     }
   }
   // A body nobody read is discarded when it fits the limit, so the connection can go on.
-  if (body_pending && !body_taken && !expects_continue &&
-      !(head.content_length() && *head.content_length() > request_body_limit)) {
+  if (body_pending && !body_taken && !framing.expects_continue && !framing.over_limit) {
     BodyRead drained = co_await read_body(server, connection, buffer, head, false);
     if (drained.broken) co_return Exchange{{}, false, false, true};
     body_pending = !drained.fully_read;
@@ -397,7 +434,9 @@ PeerAddress peer_of(const tcp::socket& socket) {
   error_code ec;
   const tcp::endpoint remote = socket.remote_endpoint(ec);
   if (ec) return {};
-  return PeerAddress{remote.address().to_string(), remote.port(), remote.address().is_loopback()};
+  std::string ip = remote.address().to_string();
+  const bool loopback = is_local_machine_peer(ip);
+  return PeerAddress{std::move(ip), remote.port(), loopback};
 }
 
 void start_connection(const std::shared_ptr<HttpServer>& server, int fd, bool ipv6) {

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "private_server/server/records.hpp"
+#include "private_server/api/records.hpp"
 #include "private_server/server/route_table.hpp"
 #include "private_server/api/handler_registry.hpp"
 #include "private_server/server/test_host.hpp"

@@ -8,7 +8,7 @@ import Konva from "konva";
 import { screenshotsIn, settle } from "../../testing/layout-checks.ts";
 
 const shoot = screenshotsIn("../../test-results/templates");
-import { templateFieldKeys, type ChequeTemplate, type TemplateField } from "../template-model.ts";
+import { templateFieldKeys, type ChequeTemplate, type TemplateField } from "../../app/common/records.ts";
 import { sampleTemplate } from "../testing/sample-template.ts";
 import { TemplateOverrideEditor } from "./template-override-editor.tsx";
 

@@ -1,11 +1,10 @@
 // "Cheque No": "No cheque number" or one number of the chequebook's range, picked from a
 // searchable list that draws only the rows in view.
 import { useLayoutEffect, useMemo, useRef, useState } from "react";
-import { createPortal } from "react-dom";
 import { Check, ChevronDown } from "lucide-react";
 import { cn } from "../app/ui/cn.ts";
-import { Input } from "../app/ui/input.tsx";
-import { useFloatingPanel } from "../app/use-floating-panel.ts";
+import { PickerPanel } from "../app/widgets/picker-panel.tsx";
+import { useFloatingPanel } from "../app/widgets/use-floating-panel.ts";
 import { chosenChequeNumber, type NumberRange } from "./general-cheque-model.ts";
 import { listWindow, numberChoices } from "./number-choices.ts";
 
@@ -107,55 +106,37 @@ export function ChequeNumberPicker({ id, range, value, onChange }: ChequeNumberP
         </span>
         <ChevronDown aria-hidden className="size-4 shrink-0 opacity-60" />
       </button>
-      {open &&
-        range &&
-        createPortal(
+      {open && range ? (
+        <PickerPanel
+          panelRef={panelRef}
+          spot={spot}
+          slot="cheque-number-panel"
+          searchLabel="Search cheque numbers"
+          search={search}
+          onSearch={(text) => {
+            setSearch(text);
+            setScrollTop(0);
+            if (listRef.current) listRef.current.scrollTop = 0;
+          }}
+        >
           <div
-            ref={panelRef}
-            data-slot="cheque-number-panel"
-            className="theme-floating-panel fixed overflow-hidden rounded-[1.5rem] border border-border/70 bg-white text-popover-foreground"
-            style={{ top: spot.top, left: spot.left, width: spot.width, zIndex: 80, visibility: spot.visible ? "visible" : "hidden" }}
+            ref={listRef}
+            role="listbox"
+            aria-label="Cheque numbers"
+            className="relative overflow-y-auto p-2"
+            style={{ maxHeight: viewportHeight }}
+            onScroll={(event) => setScrollTop(event.currentTarget.scrollTop)}
           >
-            <div className="border-b p-2">
-              <Input
-                aria-label="Search cheque numbers"
-                placeholder="Search cheque numbers..."
-                inputMode="numeric"
-                autoFocus
-                value={search}
-                onChange={(event) => {
-                  setSearch(event.target.value);
-                  setScrollTop(0);
-                  if (listRef.current) listRef.current.scrollTop = 0;
-                }}
-                onKeyDown={(event) => {
-                  if (event.key === "Enter" && choices.count > 0 && offset === 0) {
-                    event.preventDefault();
-                    choose(String(choices.at(0)));
-                  }
-                  if (event.key === "Escape") close();
-                }}
-              />
-            </div>
-            <div
-              ref={listRef}
-              role="listbox"
-              aria-label="Cheque numbers"
-              className="relative overflow-y-auto p-2"
-              style={{ maxHeight: viewportHeight }}
-              onScroll={(event) => setScrollTop(event.currentTarget.scrollTop)}
-            >
-              {rowCount === 0 ? (
-                <p className="px-3 py-2 text-sm text-muted-foreground">No cheque numbers found.</p>
-              ) : (
-                <div className="relative" style={{ height: rowCount * rowHeight }}>
-                  {rows}
-                </div>
-              )}
-            </div>
-          </div>,
-          document.body,
-        )}
+            {rowCount === 0 ? (
+              <p className="px-3 py-2 text-sm text-muted-foreground">No cheque numbers found.</p>
+            ) : (
+              <div className="relative" style={{ height: rowCount * rowHeight }}>
+                {rows}
+              </div>
+            )}
+          </div>
+        </PickerPanel>
+      ) : null}
     </>
   );
 }

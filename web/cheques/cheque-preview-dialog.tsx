@@ -4,7 +4,7 @@ import { Button } from "../app/ui/button.tsx";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "../app/ui/dialog.tsx";
 import { ChequePreview } from "../printing/cheque-face.tsx";
 import type { ChequeTexts } from "../printing/cheque-fields.ts";
-import type { ChequeTemplate } from "../templates/template-model.ts";
+import type { ChequeTemplate } from "../app/common/records.ts";
 
 export function ChequePreviewDialog({
   open,

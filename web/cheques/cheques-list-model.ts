@@ -1,5 +1,5 @@
 // The filters, paging and row texts of the cheques directory and reconciliation.
-import { shortMonthNames } from "../printing/dates.ts";
+import { shortMonthNames } from "../app/common/dates.ts";
 import type { StoredGeneralCheque } from "./general-cheque-model.ts";
 import type { Pagination } from "./general-cheque-queries.ts";
 

@@ -4,18 +4,18 @@ import { startTransition, useDeferredValue, useState } from "react";
 import { keepPreviousData, useQuery, useQueryClient } from "@tanstack/react-query";
 import { toast } from "sonner";
 import { BookOpen, Eye, Loader2, Search, Trash2, UserRound } from "lucide-react";
-import { ConfirmRemovalDialog } from "../app/confirm-removal-dialog.tsx";
-import { DateRangePicker } from "../app/date-range-picker.tsx";
-import { failureText } from "../app/failure-text.ts";
-import { LoadingScreen } from "../app/loading-screen.tsx";
-import type { GeneralCheque } from "../app/records.ts";
+import { ConfirmRemovalDialog } from "../app/widgets/confirm-removal-dialog.tsx";
+import { DateRangePicker } from "../app/widgets/date-range-picker.tsx";
+import { errorText } from "../app/common/error-text.ts";
+import { LoadingScreen } from "../app/frame/loading-screen.tsx";
+import type { GeneralCheque } from "../app/common/records.ts";
 import { Button } from "../app/ui/button.tsx";
 import { cn } from "../app/ui/cn.ts";
 import { Input } from "../app/ui/input.tsx";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../app/ui/select.tsx";
 import { deleteGeneralCheque, listGeneralCheques, listPayees, saveGeneralCheque } from "../host/records-api.ts";
 import { bankName } from "../templates/bank-logo.tsx";
-import { ErrorBox, errorText } from "../templates/error-box.tsx";
+import { ErrorBox } from "../app/widgets/error-box.tsx";
 import { chequebooksQuery } from "./chequebook-model.ts";
 import { ChequeStatusBadge, StatusIcon, statusStyle } from "./cheque-status.tsx";
 import {
@@ -135,7 +135,7 @@ export function ChequesList({ mode, onOpenCheque }: { mode: ChequesListMode; onO
       setDeletion(null);
       void invalidate();
     } catch (failure) {
-      toast.error(failureText(failure, "Failed to delete cheque."));
+      toast.error(errorText(failure, "Failed to delete cheque."));
     } finally {
       setDeletingId(null);
     }
@@ -147,7 +147,7 @@ export function ChequesList({ mode, onOpenCheque }: { mode: ChequesListMode; onO
       await saveGeneralCheque(statusChangeBody(cheque, next));
       await invalidate();
     } catch (failure) {
-      toast.error(failureText(failure, "Failed to update cheque status."));
+      toast.error(errorText(failure, "Failed to update cheque status."));
     } finally {
       setChangingId(null);
     }
@@ -203,7 +203,7 @@ export function ChequesList({ mode, onOpenCheque }: { mode: ChequesListMode; onO
           options={payeeOptions}
           value={filters.payee}
           placeholder="All payees"
-          searchPlaceholder="Search payees..."
+          searchLabel="Search payees"
           emptyMessage="No saved payees found."
           icon={<UserRound aria-hidden className="size-4 text-muted-foreground" />}
           onChange={(value) => change({ payee: value })}
@@ -213,7 +213,7 @@ export function ChequesList({ mode, onOpenCheque }: { mode: ChequesListMode; onO
           options={chequebookOptions}
           value={filters.chequebookId}
           placeholder="All chequebooks"
-          searchPlaceholder="Search chequebooks..."
+          searchLabel="Search chequebooks"
           emptyMessage="No chequebooks found."
           icon={<BookOpen aria-hidden className="size-4 text-muted-foreground" />}
           onChange={(value) => change({ chequebookId: value })}

@@ -4,24 +4,25 @@ import { useEffect, useMemo, useState } from "react";
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { toast } from "sonner";
 import { ArrowLeft, Eye, Printer, RotateCcw, Save, Trash2 } from "lucide-react";
-import { ConfirmRemovalDialog } from "../app/confirm-removal-dialog.tsx";
-import { DatePicker } from "../app/date-picker.tsx";
-import { failureText } from "../app/failure-text.ts";
-import { PayeeCombobox } from "../app/payee-combobox.tsx";
-import { filterPayees } from "../app/payee-names.ts";
-import type { Chequebook, Payee } from "../app/records.ts";
+import { ConfirmRemovalDialog } from "../app/widgets/confirm-removal-dialog.tsx";
+import { DatePicker } from "../app/widgets/date-picker.tsx";
+import { errorText } from "../app/common/error-text.ts";
+import { PayeeCombobox } from "../app/widgets/payee-combobox.tsx";
+import { filterPayees, normalizeName } from "../app/common/names.ts";
+import type { Chequebook, Payee } from "../app/common/records.ts";
 import { Button } from "../app/ui/button.tsx";
 import { CrossingSelect } from "../app/ui/crossing-select.tsx";
 import { Input } from "../app/ui/input.tsx";
 import { Label } from "../app/ui/label.tsx";
-import type { WorkspaceProfile } from "../app/workspace-profile.ts";
-import { deleteGeneralCheque, normalizeName, saveGeneralCheque } from "../host/records-api.ts";
+import type { WorkspaceProfile } from "../app/services/workspace-profile.ts";
+import { deleteGeneralCheque, saveGeneralCheque } from "../host/records-api.ts";
 import { useChequePrintTarget } from "../printing/cheque-print-target.ts";
 import { PrintDeck } from "../printing/print-deck.tsx";
 import { generateCheques, type GeneratedCheque } from "../printing/schedules.ts";
 import { BankLogo, bankName } from "../templates/bank-logo.tsx";
-import { ErrorBox, errorText } from "../templates/error-box.tsx";
-import { applyTemplateOverride, type Bank, type ChequeTemplate } from "../templates/template-model.ts";
+import { ErrorBox } from "../app/widgets/error-box.tsx";
+import { applyTemplateOverride } from "../templates/template-model.ts";
+import { type Bank, type ChequeTemplate } from "../app/common/records.ts";
 import { overrideQuery } from "../templates/template-queries.ts";
 import { templateSizeLabel } from "../templates/template-size.ts";
 import { chequebooksQuery } from "./chequebook-model.ts";
@@ -149,7 +150,7 @@ export function GeneralChequeEntry({ chequebook, payees, initialCheque, onSavePa
       void invalidate();
       return true;
     } catch (failure) {
-      toast.error(failureText(failure, "Failed to save cheque."));
+      toast.error(errorText(failure, "Failed to save cheque."));
       return false;
     } finally {
       setSaving(false);
@@ -162,7 +163,7 @@ export function GeneralChequeEntry({ chequebook, payees, initialCheque, onSavePa
     try {
       await printCheques("all");
     } catch (failure) {
-      toast.error(failureText(failure, "Failed to print cheque."));
+      toast.error(errorText(failure, "Failed to print cheque."));
     }
   };
 
@@ -176,7 +177,7 @@ export function GeneralChequeEntry({ chequebook, payees, initialCheque, onSavePa
       setConfirm(null);
       onBack();
     } catch (failure) {
-      toast.error(failureText(failure, "Failed to delete cheque."));
+      toast.error(errorText(failure, "Failed to delete cheque."));
     } finally {
       setDeleting(false);
     }

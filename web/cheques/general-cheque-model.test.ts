@@ -1,8 +1,8 @@
 // The pure rules of general cheques: number suggestion over every page of a chequebook,
 // totals, the bodies sent on save and on a status change, and status reading.
 import { describe, expect, it, vi } from "vitest";
-import type { Payee } from "../app/records.ts";
-import type { ChequeTemplate } from "../templates/template-model.ts";
+import type { Payee } from "../app/common/records.ts";
+import type { ChequeTemplate } from "../app/common/records.ts";
 import {
   chequeNumberRange,
   chequeSaveBody,

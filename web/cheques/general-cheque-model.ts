@@ -1,12 +1,12 @@
 // General cheques as the entry page, the directory and reconciliation read and write them:
 // statuses, payment-detail rows, the cheque-number range and its next-number suggestion,
 // the total, and the bodies sent to the host.
-import { normalizeName } from "../host/records-api.ts";
-import type { Payee } from "../app/records.ts";
-import { formatDate } from "../printing/dates.ts";
+import { normalizeName } from "../app/common/names.ts";
+import type { Payee } from "../app/common/records.ts";
+import { formatDate } from "../app/common/dates.ts";
 import { formatMinorUnits, sumAmounts } from "../printing/money.ts";
 import { noCrossing } from "../printing/crossing-options.ts";
-import type { Bank, ChequeTemplate } from "../templates/template-model.ts";
+import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 import { storedNumber } from "./chequebook-model.ts";
 
 export const chequeStatuses = ["Issued", "Received", "Delivered", "Honored", "Dishonored", "Canceled"] as const;

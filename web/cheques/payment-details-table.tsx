@@ -1,6 +1,6 @@
 // The invoices a general cheque pays, one editable row each, with their total.
 import { Plus, Trash2 } from "lucide-react";
-import { DatePicker } from "../app/date-picker.tsx";
+import { DatePicker } from "../app/widgets/date-picker.tsx";
 import { Button } from "../app/ui/button.tsx";
 import { Input } from "../app/ui/input.tsx";
 import { Table, TableBody, TableCell, TableFooter, TableHead, TableHeader, TableRow } from "../app/ui/table.tsx";

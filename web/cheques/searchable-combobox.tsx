@@ -1,11 +1,10 @@
 // A choice among labelled options with a search field, in a panel that floats beside
 // its trigger.
 import { useState, type ReactNode } from "react";
-import { createPortal } from "react-dom";
 import { Check, ChevronsUpDown } from "lucide-react";
 import { cn } from "../app/ui/cn.ts";
-import { Input } from "../app/ui/input.tsx";
-import { useFloatingPanel } from "../app/use-floating-panel.ts";
+import { PickerPanel } from "../app/widgets/picker-panel.tsx";
+import { useFloatingPanel } from "../app/widgets/use-floating-panel.ts";
 
 export interface ComboboxOption {
   label: string;
@@ -21,7 +20,7 @@ export function SearchableCombobox({
   options,
   value,
   placeholder,
-  searchPlaceholder,
+  searchLabel,
   emptyMessage,
   icon,
   onChange,
@@ -31,7 +30,8 @@ export function SearchableCombobox({
   options: readonly ComboboxOption[];
   value: string;
   placeholder: string;
-  searchPlaceholder: string;
+  // Also the search field's placeholder, followed by "...".
+  searchLabel: string;
   emptyMessage: string;
   icon?: ReactNode;
   onChange: (value: string) => void;
@@ -83,39 +83,29 @@ export function SearchableCombobox({
         <span className={cn("min-w-0 flex-1 truncate", !chosen && "text-muted-foreground")}>{chosen ? chosen.label : placeholder}</span>
         <ChevronsUpDown aria-hidden className="size-4 shrink-0 opacity-60" />
       </button>
-      {open &&
-        createPortal(
-          <div
-            ref={panelRef}
-            data-slot="searchable-combobox-panel"
-            className="theme-floating-panel fixed overflow-hidden rounded-[1.5rem] border border-border/70 bg-white text-popover-foreground"
-            style={{ top: spot.top, left: spot.left, width: spot.width, zIndex: 80, visibility: spot.visible ? "visible" : "hidden" }}
-          >
-            <div className="border-b p-2">
-              <Input aria-label={searchPlaceholder} placeholder={searchPlaceholder} autoFocus value={search} onChange={(event) => setSearch(event.target.value)} />
-            </div>
-            <div role="listbox" aria-label={label} className="max-h-72 overflow-y-auto p-2">
-              {shown.length === 0 ? (
-                <p className="px-3 py-2 text-sm text-muted-foreground">{emptyMessage}</p>
-              ) : (
-                shown.map((option) => (
-                  <button
-                    key={option.value}
-                    type="button"
-                    role="option"
-                    aria-selected={option.value === value}
-                    onClick={() => choose(option.value)}
-                    className="flex w-full items-center gap-2 rounded-[1.125rem] px-3 py-2 text-left text-sm outline-none hover:bg-muted focus-visible:bg-muted"
-                  >
-                    <span className="min-w-0 flex-1 truncate">{option.label}</span>
-                    <Check aria-hidden className={cn("size-4 shrink-0", option.value === value ? "opacity-100" : "opacity-0")} />
-                  </button>
-                ))
-              )}
-            </div>
-          </div>,
-          document.body,
-        )}
+      {open ? (
+        <PickerPanel panelRef={panelRef} spot={spot} slot="searchable-combobox-panel" searchLabel={searchLabel} search={search} onSearch={setSearch}>
+          <div role="listbox" aria-label={label} className="max-h-72 overflow-y-auto p-2">
+            {shown.length === 0 ? (
+              <p className="px-3 py-2 text-sm text-muted-foreground">{emptyMessage}</p>
+            ) : (
+              shown.map((option) => (
+                <button
+                  key={option.value}
+                  type="button"
+                  role="option"
+                  aria-selected={option.value === value}
+                  onClick={() => choose(option.value)}
+                  className="flex w-full items-center gap-2 rounded-[1.125rem] px-3 py-2 text-left text-sm outline-none hover:bg-muted focus-visible:bg-muted"
+                >
+                  <span className="min-w-0 flex-1 truncate">{option.label}</span>
+                  <Check aria-hidden className={cn("size-4 shrink-0", option.value === value ? "opacity-100" : "opacity-0")} />
+                </button>
+              ))
+            )}
+          </div>
+        </PickerPanel>
+      ) : null}
     </>
   );
 }

@@ -15,13 +15,13 @@ const ChequebooksPage = lazy(() =>
 );
 
 const GeneralChequeEntry = lazy(() =>
-  import("../cheques/general-cheque-entry.tsx").then((module) => ({ default: module.GeneralChequeEntry })),
+  import("../../cheques/general-cheque-entry.tsx").then((module) => ({ default: module.GeneralChequeEntry })),
 );
 const ChequesDirectoryPage = lazy(() =>
-  import("../cheques/cheques-list.tsx").then((module) => ({ default: module.ChequesDirectoryPage })),
+  import("../../cheques/cheques-list.tsx").then((module) => ({ default: module.ChequesDirectoryPage })),
 );
 const ChequesReconciliationPage = lazy(() =>
-  import("../cheques/cheques-list.tsx").then((module) => ({ default: module.ChequesReconciliationPage })),
+  import("../../cheques/cheques-list.tsx").then((module) => ({ default: module.ChequesReconciliationPage })),
 );
 
 const ChooseBankPage = lazy(() =>

@@ -200,6 +200,11 @@ asio::awaitable<BodyRead> read_body(HttpServer& server, Connection& connection, 
   co_return BodyRead{parser.release().body(), true, false};
 }
 
+// A Transfer-Encoding whose last coding is not chunked leaves the body's end unknown.
+bool has_unframed_body(const http::request_parser<http::empty_body>& head) {
+  return head.get().find(http::field::transfer_encoding) != head.get().end() && !head.chunked();
+}
+
 struct Exchange {
   Answer answer;
   bool keep_alive = false;
@@ -416,6 +421,13 @@ asio::awaitable<void> serve_connection(std::shared_ptr<HttpServer> server, std::
         co_await write_answer(*server, *connection, bad_request, 11, false, false);
         unread_input = true;
       }
+      break;
+    }
+    if (has_unframed_body(head)) {
+      // Read as having no body, its bytes would be taken for the next request.
+      Answer refusal = plain(400, "Transfer-Encoding must end with chunked");
+      co_await write_answer(*server, *connection, refusal, head.get().version(), false, false);
+      unread_input = true;
       break;
     }
     const unsigned version = head.get().version();

@@ -4,6 +4,7 @@
 import { createContext, lazy, useContext, type ReactNode } from "react";
 import type { FrameServices } from "./frame-contract.ts";
 import { hostScreens, hostServices, payeeServices } from "../../host/host-services.ts";
+import { UpdateDialog } from "../update/update-dialog.tsx";
 
 const SettingsPage = lazy(() => import("../settings/settings-page.tsx").then((module) => ({ default: module.SettingsPage })));
 const PayeesDirectory = lazy(() =>
@@ -34,10 +35,17 @@ const TemplatesAndBanksPage = lazy(() =>
   import("../../templates/templates-and-banks-page.tsx").then((module) => ({ default: module.TemplatesAndBanksPage })),
 );
 
+const SavedChequeJobsPage = lazy(() =>
+  import("../../jobs/saved-cheque-jobs-page.tsx").then((module) => ({ default: module.SavedChequeJobsPage })),
+);
+const PaymentVouchersPage = lazy(() =>
+  import("../../jobs/payment-vouchers-page.tsx").then((module) => ({ default: module.PaymentVouchersPage })),
+);
+
 export const defaultFrameServices: FrameServices = {
   host: hostServices,
   payees: payeeServices,
-  screens: { ...hostScreens },
+  screens: { ...hostScreens, UpdateDialog },
   pages: {
     SettingsPage,
     PayeesDirectory,
@@ -48,6 +56,8 @@ export const defaultFrameServices: FrameServices = {
     ChooseBankPage,
     TemplateChooser,
     TemplatesAndBanksPage,
+    SavedChequeJobsPage,
+    PaymentVouchersPage,
   },
 };
 

@@ -41,3 +41,20 @@ export async function invoke<T = unknown>(command: string, args: Record<string, 
   }
   throw `The desktop shell sent an unreadable reply to "${command}".`;
 }
+
+// A channel on which the shell sends a command's progress messages while it runs:
+// the shell calls `window.__tolvaneChannel(id, message)` for each one, in order.
+type ChannelListener = (message: unknown) => void;
+const channels = new Map<number, ChannelListener>();
+let nextChannelId = 1;
+
+function channelDispatcher(id: unknown, message: unknown): void {
+  if (typeof id === "number") channels.get(id)?.(message);
+}
+
+export function openChannel(onMessage: ChannelListener): { id: number; close: () => void } {
+  (window as unknown as { __tolvaneChannel?: typeof channelDispatcher }).__tolvaneChannel = channelDispatcher;
+  const id = nextChannelId++;
+  channels.set(id, onMessage);
+  return { id, close: () => channels.delete(id) };
+}

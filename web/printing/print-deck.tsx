@@ -9,6 +9,7 @@ import type { ChequeTexts, DrawingTemplate, FieldVisibility } from "./cheque-fie
 import { millimetresPerInch, printLayout } from "./cheque-geometry.ts";
 import { renderChequeImage } from "./cheque-raster.ts";
 import { cssPixelsPerInch } from "./line-fit.ts";
+import { useKeyedValue } from "../app/common/use-keyed-value.ts";
 import { loadPrintPreferences, type PrintPreferences } from "./print-preferences.ts";
 import "./print-rules.css";
 
@@ -171,7 +172,10 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
   const renderKey = `${requestKey}\n${JSON.stringify(template)}`;
   const [rendered, setRendered] = useState<DeckRender | null>(null);
 
+  // The render key holds every input that changes a page.
+  const request = useKeyedValue({ template, targets, printPreferences, printableFieldVisibility, renderKey }, renderKey);
   useEffect(() => {
+    const { template, targets, printPreferences, printableFieldVisibility, renderKey } = request;
     if (targets.length === 0) {
       setRendered(null);
       return;
@@ -201,8 +205,7 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
     return () => {
       superseded = true;
     };
-    // The render key holds every input that changes a page.
-  }, [renderKey]);
+  }, [request]);
 
   if (targets.length === 0 || typeof document === "undefined") return null;
   const current = rendered?.renderKey === renderKey ? rendered : null;

@@ -35,6 +35,9 @@ const TemplatesAndBanksPage = lazy(() =>
   import("../../templates/templates-and-banks-page.tsx").then((module) => ({ default: module.TemplatesAndBanksPage })),
 );
 
+const ChequeJobEditor = lazy(() =>
+  import("../../jobs/cheque-job-editor.tsx").then((module) => ({ default: module.ChequeJobEditor })),
+);
 const SavedChequeJobsPage = lazy(() =>
   import("../../jobs/saved-cheque-jobs-page.tsx").then((module) => ({ default: module.SavedChequeJobsPage })),
 );
@@ -56,6 +59,7 @@ export const defaultFrameServices: FrameServices = {
     ChooseBankPage,
     TemplateChooser,
     TemplatesAndBanksPage,
+    ChequeJobEditor,
     SavedChequeJobsPage,
     PaymentVouchersPage,
   },

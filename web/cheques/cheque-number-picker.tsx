@@ -1,6 +1,6 @@
 // "Cheque No": "No cheque number" or one number of the chequebook's range, picked from a
 // searchable list that draws only the rows in view.
-import { useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useMemo, useRef, useState } from "react";
 import { Check, ChevronDown } from "lucide-react";
 import { cn } from "../app/ui/cn.ts";
 import { PickerPanel } from "../app/widgets/picker-panel.tsx";
@@ -44,15 +44,17 @@ export function ChequeNumberPicker({ id, range, value, onChange }: ChequeNumberP
   const shown = listWindow(scrollTop, viewportHeight, rowHeight, rowCount);
   const chosen = chosenChequeNumber(value, range);
 
-  // Opening scrolls the chosen number into view.
-  useLayoutEffect(() => {
-    if (!open || !range || !listRef.current) return;
-    const index = chosen === null ? 0 : chosen - range.start + 1;
-    const top = Math.max(0, index * rowHeight - viewportHeight / 2 + rowHeight / 2);
-    listRef.current.scrollTop = top;
-    setScrollTop(listRef.current.scrollTop);
-    // Only on opening: later scrolling is the user's.
-  }, [open]);
+  // Each opening mounts the list anew, scrolled to the chosen number.
+  const chosenRow = range && chosen !== null ? chosen - range.start + 1 : 0;
+  const placeList = useCallback(
+    (element: HTMLDivElement | null) => {
+      listRef.current = element;
+      if (!element) return;
+      element.scrollTop = Math.max(0, chosenRow * rowHeight - viewportHeight / 2 + rowHeight / 2);
+      setScrollTop(element.scrollTop);
+    },
+    [chosenRow],
+  );
 
   const close = () => {
     setOpen(false);
@@ -120,7 +122,7 @@ export function ChequeNumberPicker({ id, range, value, onChange }: ChequeNumberP
           }}
         >
           <div
-            ref={listRef}
+            ref={placeList}
             role="listbox"
             aria-label="Cheque numbers"
             className="relative overflow-y-auto p-2"

@@ -125,7 +125,7 @@ export function GeneralChequeEntry({ chequebook, payees, initialCheque, onSavePa
   useEffect(() => {
     if (loaded || suggestion === null) return;
     setForm((current) => (current.chosenNumber === "" ? { ...current, chosenNumber: String(suggestion) } : current));
-  }, [range?.start, range?.end, suggestion, resets]);
+  }, [loaded, range?.start, range?.end, suggestion, resets]);
 
   const set = <K extends keyof ChequeForm>(key: K, value: ChequeForm[K]) => setForm((current) => ({ ...current, [key]: value }));
   const amount = totalOf(form.rows, effective.decimalPlaces);

@@ -1,11 +1,11 @@
 import { createRoot } from "react-dom/client";
 import { QueryClientProvider } from "@tanstack/react-query";
 import "./index.css";
-import { queryClient } from "./app/query-client.ts";
-import { migrateStorage } from "./app/storage-migration.ts";
-import { ThemeProvider } from "./app/theme.tsx";
-import { AppShell } from "./app/app-shell.tsx";
-import { Toaster } from "./app/toaster.tsx";
+import { queryClient } from "./app/services/query-client.ts";
+import { migrateStorage } from "./app/services/storage-migration.ts";
+import { ThemeProvider } from "./app/frame/theme.tsx";
+import { AppShell } from "./app/frame/app-shell.tsx";
+import { Toaster } from "./app/frame/toaster.tsx";
 
 migrateStorage();
 

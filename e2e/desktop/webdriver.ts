@@ -57,7 +57,8 @@ export type RunningApp = { session: Session; stop(): Promise<void> };
 
 // Starts WebKitWebDriver, which starts the program with `env` added to this process's
 // environment, and opens a session on the program's main window.
-export async function launchApp(env: Record<string, string>): Promise<RunningApp> {
+// `binary` defaults to the test build in the build folder.
+export async function launchApp(env: Record<string, string>, binary = automationBinary()): Promise<RunningApp> {
   const port = await freePort();
   const driver: ChildProcess = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
     env: { ...process.env, ...env },
@@ -90,7 +91,7 @@ export async function launchApp(env: Record<string, string>): Promise<RunningApp
       await sleep(100);
     }
     const created = await request<{ sessionId: string }>("POST", "/session", {
-      capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: automationBinary(), args: [] } } },
+      capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary, args: [] } } },
     });
     const id = created.sessionId;
     const session: Session = {

@@ -8,7 +8,7 @@ import { createServer } from "node:net";
 import { extname, join, normalize } from "node:path";
 import { createInterface } from "node:readline";
 import type { Browser, BrowserContext, Page } from "playwright-core";
-import { cloudApiBaseUrl } from "../../web/app/app-info.ts";
+import { cloudApiBaseUrl } from "../../web/app/frame/app-info.ts";
 import type { RemoteServiceDouble } from "./remote-service-double.ts";
 
 export const appOrigin = "http://tolvane.localhost";

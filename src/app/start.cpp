@@ -10,7 +10,7 @@
 #include "app/app_dirs.hpp"
 #include "app/identity_linux.hpp"
 #include "app/native_commands.hpp"
-#include "printing/printers.hpp"
+#include "printers/printers.hpp"
 #include "private_server/server/lifecycle.hpp"
 #include "shell/embedded_assets.hpp"
 #include "shell/print.hpp"
@@ -51,9 +51,9 @@ NativeServices native_services(const std::shared_ptr<private_server::PrivateServ
                                const shell::TestHooks& hooks) {
   NativeServices services;
   services.list_printers = []() -> Result<support::OrderedJson> {
-    auto inventory = printing::list_printers(printing::current_printer_platform());
+    auto inventory = printers::list_printers(printers::current_printer_platform());
     if (!inventory) return fail(inventory.error());
-    return printing::inventory_to_json(*inventory);
+    return printers::inventory_to_json(*inventory);
   };
   services.get_machine_id = [] { return linux_os::get_machine_id(); };
   services.get_device_name = [] { return linux_os::get_device_name(); };

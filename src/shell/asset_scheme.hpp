@@ -3,16 +3,15 @@
 #include <span>
 #include <string_view>
 
-#include "private_server/server/cors.hpp"
 #include "shell/embedded_assets.hpp"
+#include "support/app_scheme.hpp"
 
 struct _WebKitWebContext;
 
 namespace tolvane::shell {
 
-// The app's own pages live under "tolvane://localhost"; the scheme name is the one the
-// Private host's origin check admits.
-inline constexpr std::string_view app_scheme = private_server::app_scheme;
+// The app's own pages live under "tolvane://localhost".
+using support::app_scheme;
 inline constexpr std::string_view app_host = "localhost";
 
 // True for an address of the app's own pages ("tolvane://localhost/...").

@@ -15,6 +15,15 @@ std::string lossy_utf8(std::string_view bytes);
 // `plus_is_space`, "+" becomes a space as in form-encoded text.
 std::string percent_decode(std::string_view text, bool plus_is_space = false);
 
+// True when every byte is a tab, a space or visible ASCII: what a header value may carry.
+bool is_header_text(std::string_view text);
+
+// ASCII letters compared without regard to case; other bytes must be equal.
+bool ascii_iequals(std::string_view a, std::string_view b);
+
+// The text with ASCII letters lower-cased; other bytes unchanged.
+std::string ascii_lower(std::string_view text);
+
 // The system's description of an OS error number followed by " (os error N)".
 std::string os_error_text(int error_number);
 

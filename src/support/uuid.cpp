@@ -1,23 +1,8 @@
 #include "support/uuid.hpp"
 
-#include <sys/random.h>
-
-#include <cerrno>
-#include <cstdlib>
+#include "support/random_bytes.hpp"
 
 namespace tolvane::support {
-
-void fill_random(uint8_t* buffer, size_t size) {
-  size_t filled = 0;
-  while (filled < size) {
-    const ssize_t got = getrandom(buffer + filled, size - filled, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      std::abort();  // no safe fallback for identifiers and secrets
-    }
-    filled += static_cast<size_t>(got);
-  }
-}
 
 std::string format_uuid_v4(std::array<uint8_t, 16> bytes) {
   bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0f) | 0x40);

@@ -6,9 +6,6 @@
 
 namespace tolvane::support {
 
-// Fills the buffer from the operating system's CSPRNG (getrandom); aborts if it cannot.
-void fill_random(uint8_t* buffer, size_t size);
-
 // A random version-4 UUID, lower-case and hyphenated.
 std::string new_uuid_v4();
 

@@ -35,6 +35,25 @@ TEST(Text, LossyUtf8ReplacesEachInvalidSequence) {
   for (const auto& c : cases) EXPECT_EQ(lossy_utf8(c.input), c.expected);
 }
 
+TEST(Text, HeaderTextAdmitsTabSpaceAndVisibleAsciiOnly) {
+  const struct {
+    std::string input;
+    bool expected;
+  } cases[] = {
+      {"abc-123 ~!", true}, {"a\tb", true}, {"", true},         {"a\nb", false},
+      {"a\rb", false},      {"\x7f", false}, {"caf\xc3\xa9", false}, {std::string("a\0b", 3), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_header_text(c.input), c.expected) << c.input;
+}
+
+TEST(Text, AsciiCaseFoldingLeavesOtherBytesAlone) {
+  EXPECT_TRUE(ascii_iequals("Content-Type", "content-TYPE"));
+  EXPECT_FALSE(ascii_iequals("image/png", "image/pn"));
+  EXPECT_FALSE(ascii_iequals("\xc3\x89", "\xc3\xa9"));  // É and é differ: only ASCII folds
+  EXPECT_FALSE(ascii_iequals("a[", "A{"));                 // '[' and '{' are 32 apart but not letters
+  EXPECT_EQ(ascii_lower("Application/JSON; Charset=\xc3\x89"), "application/json; charset=\xc3\x89");
+}
+
 TEST(Text, OsErrorTextCarriesTheNumber) {
   EXPECT_EQ(os_error_text(2), "No such file or directory (os error 2)");
   EXPECT_EQ(os_error_text(13), "Permission denied (os error 13)");

@@ -25,13 +25,3 @@ TEST(Uuid, FormatSetsVersionAndVariantBitsOnly) {
   std::array<uint8_t, 16> zeros{};
   EXPECT_EQ(format_uuid_v4(zeros), "00000000-0000-4000-8000-000000000000");
 }
-
-TEST(Uuid, RandomSourceUsesEveryBitPosition) {
-  // A broken source (zeros, a constant) leaves some bit of 4 KiB unset or always set.
-  std::array<uint8_t, 4096> buffer{};
-  fill_random(buffer.data(), buffer.size());
-  uint8_t any = 0, all = 0xff;
-  for (uint8_t b : buffer) any |= b, all &= b;
-  EXPECT_EQ(any, 0xff);
-  EXPECT_EQ(all, 0x00);
-}

@@ -1,15 +1,14 @@
 // The chequebook form's bank field: a trigger showing the chosen bank and a floating,
 // searchable list of every bank, kept inside the window while the page moves.
 import { useState } from "react";
-import { createPortal } from "react-dom";
 import { Check, ChevronsUpDown } from "lucide-react";
 import { Badge } from "../app/ui/badge.tsx";
 import { Button } from "../app/ui/button.tsx";
 import { cn } from "../app/ui/cn.ts";
-import { Input } from "../app/ui/input.tsx";
-import { useFloatingPanel } from "../app/use-floating-panel.ts";
+import { PickerPanel } from "../app/widgets/picker-panel.tsx";
+import { useFloatingPanel } from "../app/widgets/use-floating-panel.ts";
 import { BankLogo, bankName } from "../templates/bank-logo.tsx";
-import type { Bank } from "../templates/template-model.ts";
+import type { Bank } from "../app/common/records.ts";
 
 const unplacedWidth = 320;
 const unmeasuredHeight = 360;
@@ -84,56 +83,35 @@ export function BankPicker({
         )}
         <ChevronsUpDown aria-hidden className="size-4 opacity-60" />
       </Button>
-      {open &&
-        createPortal(
-          <div
-            ref={panelRef}
-            data-slot="bank-panel"
-            className="theme-floating-panel fixed overflow-hidden rounded-[1.5rem] border border-border/70 bg-white text-popover-foreground"
-            style={{
-              top: spot.top,
-              left: spot.left,
-              width: spot.width,
-              zIndex: 80,
-              visibility: spot.visible ? "visible" : "hidden",
-            }}
-          >
-            <div className="border-b p-2">
-              <Input
-                aria-label="Search banks"
-                placeholder="Search banks..."
-                value={search}
-                onChange={(event) => setSearch(event.target.value)}
-              />
-            </div>
-            <div role="listbox" aria-label="Banks" className="max-h-80 overflow-y-auto p-2">
-              {shown.length === 0 ? (
-                <p className="px-3 py-2 text-sm text-muted-foreground">No banks found.</p>
-              ) : (
-                shown.map((bank, index) => {
-                  const selected = bank.id === chosen?.id;
-                  return (
-                    <button
-                      key={`${index}:${bank.id}`}
-                      type="button"
-                      role="option"
-                      aria-selected={selected}
-                      aria-label={bankName(bank)}
-                      onClick={() => choose(bank)}
-                      className="flex w-full items-center gap-3 rounded-[1.125rem] px-2 py-1.5 text-left text-sm outline-none hover:bg-muted focus-visible:bg-muted"
-                    >
-                      <BankLogo bank={bank} className="h-9 w-12" />
-                      <span className="min-w-0 flex-1 truncate">{bankName(bank)}</span>
-                      <TemplateCount bank={bank} />
-                      <Check aria-hidden className={cn("size-4 shrink-0", selected ? "opacity-100" : "opacity-0")} />
-                    </button>
-                  );
-                })
-              )}
-            </div>
-          </div>,
-          document.body,
-        )}
+      {open && (
+        <PickerPanel panelRef={panelRef} spot={spot} slot="bank-panel" searchLabel="Search banks" search={search} onSearch={setSearch}>
+          <div role="listbox" aria-label="Banks" className="max-h-80 overflow-y-auto p-2">
+            {shown.length === 0 ? (
+              <p className="px-3 py-2 text-sm text-muted-foreground">No banks found.</p>
+            ) : (
+              shown.map((bank, index) => {
+                const selected = bank.id === chosen?.id;
+                return (
+                  <button
+                    key={`${index}:${bank.id}`}
+                    type="button"
+                    role="option"
+                    aria-selected={selected}
+                    aria-label={bankName(bank)}
+                    onClick={() => choose(bank)}
+                    className="flex w-full items-center gap-3 rounded-[1.125rem] px-2 py-1.5 text-left text-sm outline-none hover:bg-muted focus-visible:bg-muted"
+                  >
+                    <BankLogo bank={bank} className="h-9 w-12" />
+                    <span className="min-w-0 flex-1 truncate">{bankName(bank)}</span>
+                    <TemplateCount bank={bank} />
+                    <Check aria-hidden className={cn("size-4 shrink-0", selected ? "opacity-100" : "opacity-0")} />
+                  </button>
+                );
+              })
+            )}
+          </div>
+        </PickerPanel>
+      )}
     </>
   );
 }

@@ -3,16 +3,16 @@
 import { useEffect, useState, type FormEvent, type ReactNode } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { ArrowLeft, Check, Loader } from "lucide-react";
-import { LoadingScreen } from "../app/loading-screen.tsx";
+import { LoadingScreen } from "../app/frame/loading-screen.tsx";
 import { Badge } from "../app/ui/badge.tsx";
 import { Button } from "../app/ui/button.tsx";
 import { cn } from "../app/ui/cn.ts";
 import { Input } from "../app/ui/input.tsx";
 import { Label } from "../app/ui/label.tsx";
-import { ErrorBox, errorText } from "../templates/error-box.tsx";
-import type { Bank, ChequeTemplate } from "../templates/template-model.ts";
+import { ErrorBox } from "../app/widgets/error-box.tsx";
+import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 import { banksQuery, templatesQuery } from "../templates/template-queries.ts";
-import { templateCardLayout, templateSizeLabel, type TemplateCardLayout } from "../templates/template-size.ts";
+import { templateCardLayout, templateSizeLabel, useNaturalSizes, type TemplateCardLayout } from "../templates/template-size.ts";
 import { BankPicker } from "./bank-picker.tsx";
 import {
   canSubmit,
@@ -23,6 +23,7 @@ import {
   type ChequebookUpdate,
   type StoredChequebook,
 } from "./chequebook-model.ts";
+import { errorText } from "../app/common/error-text.ts";
 
 export type EditedChequebook = Pick<
   StoredChequebook,
@@ -113,10 +114,11 @@ function TemplateChoice({
   chosenId: string;
   onChoose: (templateId: string) => void;
 }) {
+  const list = templates ?? [];
+  const naturals = useNaturalSizes(list);
   if (!bank) {
     return <p className="text-sm text-muted-foreground">Select a bank first to load its cheque templates.</p>;
   }
-  const list = templates ?? [];
   return (
     <div className="flex flex-col gap-3">
       {error ? <ErrorBox message={errorText(error, String(error))} /> : null}
@@ -129,7 +131,7 @@ function TemplateChoice({
             <TemplateCard
               key={`${index}:${template.id}`}
               template={template}
-              layout={templateCardLayout(template, list)}
+              layout={templateCardLayout(template, list, naturals)}
               chosen={template.id === chosenId}
               onChoose={() => onChoose(template.id)}
             />

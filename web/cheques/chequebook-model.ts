@@ -2,7 +2,7 @@
 // the body the form sends.
 import { queryOptions } from "@tanstack/react-query";
 import { listChequebooks } from "../host/records-api.ts";
-import type { Bank, ChequeTemplate } from "../templates/template-model.ts";
+import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 
 // The host stores what the form sent and adds the chequebook's current bank and
 // template when it still has them; a removed bank or template leaves its member out.

@@ -3,15 +3,16 @@
 import { useState } from "react";
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Plus } from "lucide-react";
-import { LoadingScreen } from "../app/loading-screen.tsx";
-import type { Chequebook } from "../app/records.ts";
-import { ConfirmRemovalDialog } from "../app/confirm-removal-dialog.tsx";
+import { LoadingScreen } from "../app/frame/loading-screen.tsx";
+import type { Chequebook } from "../app/common/records.ts";
+import { ConfirmRemovalDialog } from "../app/widgets/confirm-removal-dialog.tsx";
 import { Button } from "../app/ui/button.tsx";
 import { createChequebook, deleteChequebook, updateChequebook } from "../host/records-api.ts";
-import { ErrorBox, errorText } from "../templates/error-box.tsx";
+import { ErrorBox } from "../app/widgets/error-box.tsx";
 import { ChequebookCard, chequebookTitle } from "./chequebook-card.tsx";
 import { ChequebookForm } from "./chequebook-form.tsx";
 import { chequebooksKey, chequebooksQuery, type StoredChequebook } from "./chequebook-model.ts";
+import { errorText } from "../app/common/error-text.ts";
 
 type Step = { kind: "list" } | { kind: "add" } | { kind: "edit"; chequebook: StoredChequebook };
 

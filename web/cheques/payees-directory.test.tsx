@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import type { Payee, PayeeValues } from "../app/records.ts";
+import type { Payee, PayeeValues } from "../app/common/records.ts";
 import { PayeesDirectory } from "./payees-directory.tsx";
 
 function deferred<T>() {

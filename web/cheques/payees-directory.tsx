@@ -2,9 +2,8 @@
 // them through the app root, which owns the list.
 import { useState } from "react";
 import { BookUser, Pencil, Trash2, UserPlus } from "lucide-react";
-import { failureText } from "../app/failure-text.ts";
-import { findSavedPayee } from "../app/payee-names.ts";
-import type { Payee, PayeeValues } from "../app/records.ts";
+import { findSavedPayee, normalizeName } from "../app/common/names.ts";
+import type { Payee, PayeeValues } from "../app/common/records.ts";
 import {
   AlertDialog,
   AlertDialogCancel,
@@ -18,7 +17,7 @@ import { Button } from "../app/ui/button.tsx";
 import { Card } from "../app/ui/card.tsx";
 import { Input } from "../app/ui/input.tsx";
 import { Label } from "../app/ui/label.tsx";
-import { normalizeName } from "../host/records-api.ts";
+import { errorText } from "../app/common/error-text.ts";
 
 export interface PayeesDirectoryProps {
   payees: Payee[];
@@ -48,7 +47,7 @@ export function PayeesDirectory({ payees, onSavePayee, onEditPayee, onDeletePaye
     try {
       if (await onSavePayee({ name: newName, phone: draft.phone, address: draft.address })) setDraft(emptyValues);
     } catch (failure) {
-      setError(failureText(failure, "Failed to save payee."));
+      setError(errorText(failure, "Failed to save payee."));
     } finally {
       setSaving(false);
     }
@@ -74,7 +73,7 @@ export function PayeesDirectory({ payees, onSavePayee, onEditPayee, onDeletePaye
         setError("Another payee already uses that name.");
       }
     } catch (failure) {
-      setError(failureText(failure, "Failed to update payee."));
+      setError(errorText(failure, "Failed to update payee."));
     } finally {
       setSaving(false);
     }
@@ -88,7 +87,7 @@ export function PayeesDirectory({ payees, onSavePayee, onEditPayee, onDeletePaye
       await onDeletePayee(pendingDelete.id);
       setPendingDelete(null);
     } catch (failure) {
-      setError(failureText(failure, "Failed to delete payee."));
+      setError(errorText(failure, "Failed to delete payee."));
     } finally {
       setDeletingId(null);
     }

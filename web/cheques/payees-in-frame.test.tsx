@@ -4,11 +4,11 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { AppShell } from "../app/app-shell.tsx";
-import type { FrameServices } from "../app/frame-contract.ts";
-import { defaultFrameServices, FrameServicesProvider } from "../app/frame-services.tsx";
-import { saveRuntimeConfig } from "../app/runtime-config.ts";
-import { loadWorkspaceProfile, saveWorkspaceProfile } from "../app/workspace-profile.ts";
+import { AppShell } from "../app/frame/app-shell.tsx";
+import type { FrameServices } from "../app/frame/frame-contract.ts";
+import { defaultFrameServices, FrameServicesProvider } from "../app/frame/frame-services.tsx";
+import { saveRuntimeConfig } from "../app/services/runtime-config.ts";
+import { loadWorkspaceProfile, saveWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { installFakeFetch, jsonResponse, type FetchCall } from "../host/testing/fake-network.ts";
 
 type Stored = Record<string, unknown> & { id: string; name: string };

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { invoke } from "../app/bridge.ts";
-import { hostAvailableEvent, hostUnavailableEvent, registrationInvalidatedEvent } from "../app/frame-events.ts";
-import { saveRuntimeConfig } from "../app/runtime-config.ts";
-import { saveWorkspaceProfile } from "../app/workspace-profile.ts";
+import { invoke } from "../app/services/bridge.ts";
+import { hostAvailableEvent, hostUnavailableEvent, registrationInvalidatedEvent } from "../app/frame/frame-events.ts";
+import { saveRuntimeConfig } from "../app/services/runtime-config.ts";
+import { saveWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { ApiResponseError, readApiResponse } from "./api-client.ts";
 import { startPrivateServer, setLanSharing } from "./native-host.ts";
 import {
@@ -18,7 +18,7 @@ import {
 } from "./records-api.ts";
 import { installFakeFetch, jsonResponse, recordWindowEvents } from "./testing/fake-network.ts";
 
-vi.mock("../app/bridge.ts", () => ({ invoke: vi.fn(), isDesktopShell: () => true }));
+vi.mock("../app/services/bridge.ts", () => ({ invoke: vi.fn(), isDesktopShell: () => true }));
 
 const hostEvents = [hostAvailableEvent, hostUnavailableEvent];
 

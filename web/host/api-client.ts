@@ -1,11 +1,11 @@
 // The one client through which the front end reaches its records, in either deployment:
 // it adds the device header, reads answers into one error type and, in a private
 // deployment, tells the frame whether the Private host answers.
-import { hostAvailableEvent, hostUnavailableEvent, raiseFrameEvent, registrationInvalidatedEvent } from "../app/frame-events.ts";
-import { getRuntimeConfig, resolveApiUrl } from "../app/runtime-config.ts";
-import { loadWorkspaceProfile } from "../app/workspace-profile.ts";
+import { hostAvailableEvent, hostUnavailableEvent, raiseFrameEvent, registrationInvalidatedEvent } from "../app/frame/frame-events.ts";
+import { getRuntimeConfig, resolveApiUrl } from "../app/services/runtime-config.ts";
+import { loadWorkspaceProfile } from "../app/services/workspace-profile.ts";
 
-export { appVersion } from "../app/app-info.ts";
+export { appVersion } from "../app/frame/app-info.ts";
 
 // A record request answered with a status outside 200 to 299.
 export class ApiResponseError extends Error {

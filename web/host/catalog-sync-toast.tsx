@@ -1,6 +1,6 @@
 // A small card at the top right that follows the catalog sync, over every screen.
 import { LoaderCircle, TriangleAlert } from "lucide-react";
-import type { CatalogSyncToastProps } from "../app/frame-contract.ts";
+import type { CatalogSyncToastProps } from "../app/frame/frame-contract.ts";
 
 export function CatalogSyncToast({ status }: CatalogSyncToastProps) {
   if (!status || status.status === "complete") return null;

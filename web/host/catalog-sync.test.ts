@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { catalogSyncEvent } from "../app/frame-events.ts";
-import { resolveCloudUrl } from "../app/runtime-config.ts";
-import { saveWorkspaceProfile, type WorkspaceProfile } from "../app/workspace-profile.ts";
+import { catalogSyncEvent } from "../app/frame/frame-events.ts";
+import { resolveCloudUrl } from "../app/services/runtime-config.ts";
+import { saveWorkspaceProfile, type WorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { abortCatalogSync, catalogKeys, mapWithConcurrency, startCatalogSync } from "./catalog-sync.ts";
 import { imageResponse, installFakeFetch, jsonResponse, recordWindowEvents, type FetchCall } from "./testing/fake-network.ts";
 

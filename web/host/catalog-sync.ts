@@ -4,9 +4,9 @@
 //
 // These requests go straight to the network (not through `apiFetch`): a slow remote
 // service must not make the frame think the host is gone.
-import { catalogSyncEvent, raiseFrameEvent, type CatalogSyncStatus } from "../app/frame-events.ts";
-import { resolveCloudUrl } from "../app/runtime-config.ts";
-import { loadWorkspaceProfile, type WorkspaceProfile } from "../app/workspace-profile.ts";
+import { catalogSyncEvent, raiseFrameEvent, type CatalogSyncStatus } from "../app/frame/frame-events.ts";
+import { resolveCloudUrl } from "../app/services/runtime-config.ts";
+import { loadWorkspaceProfile, type WorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { readApiResponse } from "./api-client.ts";
 
 type ApiRecord = Record<string, unknown>;
@@ -37,7 +37,7 @@ function hostUrl(hostAddress: string, path: string, query?: Record<string, strin
   return url.href;
 }
 
-async function errorText(response: Response): Promise<string | undefined> {
+async function answerError(response: Response): Promise<string | undefined> {
   try {
     const body: unknown = await response.json();
     const error = typeof body === "object" && body !== null ? (body as ApiRecord).error : undefined;
@@ -62,7 +62,7 @@ export async function pushHostSetup(hostAddress: string, profile: WorkspaceProfi
     body: JSON.stringify(body),
     signal,
   });
-  if (!response.ok) throw new Error((await errorText(response)) ?? "The Private host started but its local activation failed.");
+  if (!response.ok) throw new Error((await answerError(response)) ?? "The Private host started but its local activation failed.");
 }
 
 export async function fetchCatalogStatus(hostAddress: string, profile: WorkspaceProfile): Promise<boolean> {
@@ -89,7 +89,7 @@ export async function copyCatalogAsset(hostAddress: string, profile: WorkspacePr
     headers: deviceHeader(profile),
     signal,
   });
-  if (!download.ok) throw new Error((await errorText(download)) ?? "Unable to download a Private catalog image.");
+  if (!download.ok) throw new Error((await answerError(download)) ?? "Unable to download a Private catalog image.");
   const image = await download.blob();
 
   const form = new FormData();

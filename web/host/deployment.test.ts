@@ -1,13 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { invoke } from "../app/bridge.ts";
-import { hostUnavailableEvent } from "../app/frame-events.ts";
-import { getRuntimeConfig, resolveCloudUrl, saveRuntimeConfig } from "../app/runtime-config.ts";
-import { loadWorkspaceProfile, saveWorkspaceProfile, type WorkspaceProfile } from "../app/workspace-profile.ts";
+import { invoke } from "../app/services/bridge.ts";
+import { hostUnavailableEvent } from "../app/frame/frame-events.ts";
+import { getRuntimeConfig, resolveCloudUrl, saveRuntimeConfig } from "../app/services/runtime-config.ts";
+import { loadWorkspaceProfile, saveWorkspaceProfile, type WorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { abortCatalogSync } from "./catalog-sync.ts";
 import { normalizeHostAddress, pairAsWorkstation, refreshSafetyPassword, setUpDeployment, startupConnect } from "./deployment.ts";
 import { installFakeFetch, jsonResponse, recordWindowEvents, type FetchCall } from "./testing/fake-network.ts";
 
-vi.mock("../app/bridge.ts", () => ({ invoke: vi.fn(), isDesktopShell: () => true }));
+vi.mock("../app/services/bridge.ts", () => ({ invoke: vi.fn(), isDesktopShell: () => true }));
 
 const runtimeKey = "marrowbeckfern.runtimeConfig";
 const remoteOrigin = new URL(resolveCloudUrl("/")).origin;

@@ -1,8 +1,8 @@
 // Puts this computer into its deployment (Private host, paired workstation or cloud) and
 // reconnects it at every start.
-import { getRuntimeConfig, isPrivateLocal, resolveApiUrl, resolveCloudUrl, saveRuntimeConfig } from "../app/runtime-config.ts";
-import { platformName, resolveDeviceId, resolveDeviceName } from "../app/device-identity.ts";
-import { loadWorkspaceProfile, saveWorkspaceProfile, type WorkspaceProfile } from "../app/workspace-profile.ts";
+import { getRuntimeConfig, isPrivateLocal, resolveApiUrl, resolveCloudUrl, saveRuntimeConfig } from "../app/services/runtime-config.ts";
+import { platformName, resolveDeviceId, resolveDeviceName } from "../app/services/device-identity.ts";
+import { loadWorkspaceProfile, saveWorkspaceProfile, type WorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { apiFetch, appVersion, authHeaders, readApiResponse } from "./api-client.ts";
 import { fetchCatalogStatus, pushHostSetup, startCatalogSync } from "./catalog-sync.ts";
 import { ensurePrivateHostRunning } from "./native-host.ts";

@@ -1,6 +1,6 @@
 // What web/host offers the app root: the connection services, the payee services and
 // the screens that stand in for the workspace.
-import type { FrameScreens, HostServices, PayeeServices } from "../app/frame-contract.ts";
+import type { FrameScreens, HostServices, PayeeServices } from "../app/frame/frame-contract.ts";
 import { CatalogSyncToast } from "./catalog-sync-toast.tsx";
 import { abortCatalogSync } from "./catalog-sync.ts";
 import { refreshSafetyPassword, startupConnect } from "./deployment.ts";

@@ -1,6 +1,6 @@
 // The embedded Private host's three native commands, as the front end calls them.
-import { invoke } from "../app/bridge.ts";
-import { getRuntimeConfig, saveLanSharing } from "../app/runtime-config.ts";
+import { invoke } from "../app/services/bridge.ts";
+import { getRuntimeConfig, saveLanSharing } from "../app/services/runtime-config.ts";
 
 export interface PrivateServerStatus {
   running: boolean;
@@ -18,7 +18,7 @@ export async function startPrivateServer(lanAccess = false): Promise<PrivateServ
     return await invoke<PrivateServerStatus>("start_private_server", { lanAccess });
   } catch (failure) {
     if (failure instanceof Error) throw failure;
-    throw new Error(`Unable to start the embedded Private host: ${String(failure)}`);
+    throw new Error(`Unable to start the embedded Private host: ${String(failure)}`, { cause: failure });
   }
 }
 

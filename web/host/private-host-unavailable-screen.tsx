@@ -2,7 +2,7 @@
 // its Private host.
 import { useState, type FormEvent } from "react";
 import { RefreshCw, ServerOff } from "lucide-react";
-import type { PrivateHostUnavailableScreenProps } from "../app/frame-contract.ts";
+import type { PrivateHostUnavailableScreenProps } from "../app/frame/frame-contract.ts";
 import { Button } from "../app/ui/button.tsx";
 import { Input } from "../app/ui/input.tsx";
 import { privateHostPort } from "./deployment.ts";

@@ -1,19 +1,11 @@
 // Endpoint wrappers of the record contract, the same in both deployments. Records are
 // passed through as the owning pages shape them; the checks here run before anything
 // is sent.
-import type { Payee, PayeeValues } from "../app/records.ts";
+import type { Payee, PayeeValues } from "../app/common/records.ts";
 import { apiRequest, withQuery } from "./api-client.ts";
+import { normalizeName, trimToNull } from "../app/common/names.ts";
 
 type ApiRecord = Record<string, unknown>;
-
-export function normalizeName(text: string): string {
-  return text.trim().replace(/\s+/g, " ");
-}
-
-export function trimToNull(text: string | null | undefined): string | null {
-  const trimmed = (text ?? "").trim();
-  return trimmed ? trimmed : null;
-}
 
 export function toPayee(payee: ApiRecord): Payee {
   return {
@@ -64,8 +56,10 @@ export async function updateBank<B extends { id: string; name: string }>(bank: B
   return (await apiRequest<{ bank: B }>("PUT", "/api/app/banks", body)).bank;
 }
 
-export async function deleteBank(bankId: string): Promise<void> {
-  await apiRequest("DELETE", "/api/app/banks", { bankId });
+export async function deleteBank(bankId: string, safetyPassword?: string): Promise<void> {
+  const body: ApiRecord = { bankId };
+  if (safetyPassword !== undefined) body.safetyPassword = safetyPassword;
+  await apiRequest("DELETE", "/api/app/banks", body);
 }
 
 // Cheque templates and their overrides.

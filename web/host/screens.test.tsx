@@ -3,9 +3,9 @@ import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/re
 import userEvent from "@testing-library/user-event";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { toast } from "sonner";
-import { invoke } from "../app/bridge.ts";
-import { getRuntimeConfig, saveRuntimeConfig } from "../app/runtime-config.ts";
-import { loadWorkspaceProfile } from "../app/workspace-profile.ts";
+import { invoke } from "../app/services/bridge.ts";
+import { getRuntimeConfig, saveRuntimeConfig } from "../app/services/runtime-config.ts";
+import { loadWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { CatalogSyncToast } from "./catalog-sync-toast.tsx";
 import { abortCatalogSync } from "./catalog-sync.ts";
 import { PrivateHostCard, privateHostStatusKey } from "./private-host-card.tsx";
@@ -13,7 +13,7 @@ import { PrivateHostUnavailableScreen } from "./private-host-unavailable-screen.
 import { installFakeFetch, jsonResponse } from "./testing/fake-network.ts";
 import { WorkspaceSetupScreen } from "./workspace-setup-screen.tsx";
 
-vi.mock("../app/bridge.ts", () => ({ invoke: vi.fn(), isDesktopShell: () => true }));
+vi.mock("../app/services/bridge.ts", () => ({ invoke: vi.fn(), isDesktopShell: () => true }));
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
 
 const running = {

@@ -2,16 +2,16 @@
 // host, a workstation paired with that host, or a cloud workspace.
 import { useState, type FormEvent, type ReactNode } from "react";
 import { Cloud, Server } from "lucide-react";
-import { appVersion, productName } from "../app/app-info.ts";
-import { platformName, resolveDeviceId, resolveDeviceName } from "../app/device-identity.ts";
-import type { WorkspaceSetupScreenProps } from "../app/frame-contract.ts";
-import type { AppType } from "../app/navigation.ts";
+import { appVersion, productName } from "../app/frame/app-info.ts";
+import { platformName, resolveDeviceId, resolveDeviceName } from "../app/services/device-identity.ts";
+import type { WorkspaceSetupScreenProps } from "../app/frame/frame-contract.ts";
+import type { AppType } from "../app/frame/navigation.ts";
 import { Button } from "../app/ui/button.tsx";
 import { cn } from "../app/ui/cn.ts";
 import { Input } from "../app/ui/input.tsx";
 import { Label } from "../app/ui/label.tsx";
 import { Switch } from "../app/ui/switch.tsx";
-import { saveWorkspaceProfile, type WorkspaceProfile } from "../app/workspace-profile.ts";
+import { saveWorkspaceProfile, type WorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { privateHostPort, setUpDeployment } from "./deployment.ts";
 
 type Deployment = "private" | "cloud";

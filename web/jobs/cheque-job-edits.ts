@@ -2,13 +2,29 @@
 // the edits themselves, printed marks, which fields each cheque prints, the cheque-back
 // text and the putting in of an imported schedule.
 import { noCrossing } from "../printing/crossing-options.ts";
-import { formatDate } from "../printing/dates.ts";
+import { formatDate } from "../app/common/dates.ts";
 import { amountWordsLines } from "../printing/field-lines.ts";
 import type { TextMeasure, TwoLines } from "../printing/line-fit.ts";
 import { formatAmountInput, parseAmount, toMinorUnits } from "../printing/money.ts";
 import { chequeCountOf, generateCheques, type GeneratedCheque, type ScheduleTemplate } from "../printing/schedules.ts";
 import { currencyByCode } from "../printing/words.ts";
 import type { ChequeFieldVisibility, ChequeJobValues, ChequeOverride } from "./cheque-job-record.ts";
+
+/** The values that shape a job's cheques. */
+export type ScheduleValues = Pick<
+  ChequeJobValues,
+  | "payee"
+  | "crossing"
+  | "memo"
+  | "currencyCode"
+  | "decimalPlaces"
+  | "amount"
+  | "mode"
+  | "frequency"
+  | "chequeCount"
+  | "startDate"
+  | "chequeOverrides"
+>;
 
 export interface ScheduleOptions {
   today?: Date;
@@ -22,7 +38,7 @@ export interface ScheduleOptions {
  */
 export function chequesWithOverrides(
   template: ScheduleTemplate,
-  values: ChequeJobValues,
+  values: ScheduleValues,
   options: ScheduleOptions = {},
 ): GeneratedCheque[] {
   const generated = generateCheques(

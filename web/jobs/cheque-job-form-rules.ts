@@ -8,7 +8,7 @@ import {
   repeatIntervalOptions,
   type ScheduleMode,
 } from "../printing/schedules.ts";
-import type { TemplateField } from "../templates/template-model.ts";
+import type { TemplateField } from "../app/common/records.ts";
 import { defaultContractPeriod, defaultFrequency, type ChequeJobValues } from "./cheque-job-record.ts";
 
 type ModeValues = Pick<ChequeJobValues, "mode" | "frequency">;

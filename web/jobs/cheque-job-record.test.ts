@@ -7,7 +7,7 @@ import {
   voucherTotalAmount,
   type ChequeJobValues,
 } from "./cheque-job-record.ts";
-import type { ChequeTemplate } from "../templates/template-model.ts";
+import type { ChequeTemplate } from "../app/common/records.ts";
 
 const today = new Date(2026, 2, 9);
 const template = { currency: "USD" };

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { applyCaseMode } from "./case-mode";
+import { applyCaseMode } from "./case-mode.ts";
 
 describe("applyCaseMode", () => {
   it.each([

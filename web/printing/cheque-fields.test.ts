@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { TemplateField } from "../templates/template-model";
+import type { TemplateField } from "../app/common/records.ts";
 import {
   chequeFieldDrawings,
   chequeFieldTexts,
@@ -8,8 +8,8 @@ import {
   isFieldHidden,
   type ChequeTexts,
   type DrawingTemplate,
-} from "./cheque-fields";
-import type { TextMeasure } from "./line-fit";
+} from "./cheque-fields.ts";
+import type { TextMeasure } from "./line-fit.ts";
 
 // Half the font size per character keeps every expected width easy to read.
 const measure: TextMeasure = (text, size) => text.length * size * 0.5;

@@ -1,11 +1,11 @@
 // What each printed field of a cheque shows and where its text goes inside the field.
 // The page-element face and the canvas raster both draw from `chequeFieldDrawings`, so
 // the two never disagree about positions, sizes or crossing bars.
-import type { ChequeTemplate } from "../templates/template-model.ts";
+import type { ChequeTemplate } from "../app/common/records.ts";
 import { applyCaseMode } from "./case-mode.ts";
 import type { GeometryTemplate } from "./cheque-geometry.ts";
 import { noCrossing } from "./crossing-options.ts";
-import { formatDateAs } from "./dates.ts";
+import { formatDateAs } from "../app/common/dates.ts";
 import { fieldFontSize, payeeLines } from "./field-lines.ts";
 import { measureTextWidth, ptToPx, type TextMeasure } from "./line-fit.ts";
 

@@ -1,6 +1,6 @@
 // Where a cheque sits on the printer's page: its size in millimetres, the page size, its
 // offsets, and how this computer's print preferences turn and move it.
-import type { ChequeTemplate } from "../templates/template-model.ts";
+import type { ChequeTemplate } from "../app/common/records.ts";
 import { cssPixelsPerInch } from "./line-fit.ts";
 import type { PrintAlignment, PrintPreferences } from "./print-preferences.ts";
 

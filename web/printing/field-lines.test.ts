@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { amountWordsLines, fieldFontSize, payeeLines, type LineField } from "./field-lines";
-import type { TextMeasure } from "./line-fit";
-import { parseAmount } from "./money";
-import { currencyByCode } from "./words";
+import { amountWordsLines, fieldFontSize, payeeLines, type LineField } from "./field-lines.ts";
+import type { TextMeasure } from "./line-fit.ts";
+import { parseAmount } from "./money.ts";
+import { currencyByCode } from "./words.ts";
 
 // One pixel per character at 0.75 pt; an image 100 px wide makes a field's width × 100 its pixels.
 const perChar: TextMeasure = (text, px) => text.length * px;

@@ -1,7 +1,7 @@
-import { applyCaseMode } from "./case-mode";
-import { measureTextWidth, splitTwoLines, type TextMeasure, type TwoLines } from "./line-fit";
-import type { ParsedAmount } from "./money";
-import { amountInWords, type Currency } from "./words";
+import { applyCaseMode } from "./case-mode.ts";
+import { measureTextWidth, splitTwoLines, type TextMeasure, type TwoLines } from "./line-fit.ts";
+import type { ParsedAmount } from "./money.ts";
+import { amountInWords, type Currency } from "./words.ts";
 
 /** What line fitting reads of a template field; widths are fractions of the image width. */
 export interface LineField {

@@ -1,9 +1,9 @@
 import "@fontsource-variable/space-grotesk/wght.css";
 import { beforeAll, describe, expect, it } from "vitest";
-import { amountWordsLines, type LineField } from "./field-lines";
-import { chequeFont, chequeFontFamily, measureTextWidth, ptToPx, splitTwoLines } from "./line-fit";
-import { parseAmount } from "./money";
-import { currencyByCode } from "./words";
+import { amountWordsLines, type LineField } from "./field-lines.ts";
+import { chequeFont, chequeFontFamily, measureTextWidth, ptToPx, splitTwoLines } from "./line-fit.ts";
+import { parseAmount } from "./money.ts";
+import { currencyByCode } from "./words.ts";
 
 const pt = 18;
 const px = ptToPx(pt);

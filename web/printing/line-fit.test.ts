@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { measureTextWidth, ptToPx, splitTwoLines, type TextMeasure } from "./line-fit";
+import { measureTextWidth, ptToPx, splitTwoLines, type TextMeasure } from "./line-fit.ts";
 
 // At 0.75 pt (1 px) every character is one pixel wide, so a field of width w holds w − 20 characters.
 const perChar: TextMeasure = (text, px) => text.length * px;

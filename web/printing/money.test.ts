@@ -6,7 +6,7 @@ import {
   parseAmount,
   sumAmounts,
   toMinorUnits,
-} from "./money";
+} from "./money.ts";
 
 describe("parseAmount", () => {
   it.each([

@@ -2,7 +2,7 @@
 // small page preview before anything is printed.
 import { useState, type CSSProperties } from "react";
 import { Printer, Save } from "lucide-react";
-import { elevatedCardClass } from "../app/card-surface.ts";
+import { elevatedCardClass } from "../app/ui/card-surface.ts";
 import { Button } from "../app/ui/button.tsx";
 import { Checkbox } from "../app/ui/checkbox.tsx";
 import { cn } from "../app/ui/cn.ts";

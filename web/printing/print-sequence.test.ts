@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { runPrintSequence, waitForDeckSettled, waitForPrintEnd } from "./print-sequence";
+import { runPrintSequence, waitForDeckSettled, waitForPrintEnd } from "./print-sequence.ts";
 
 beforeEach(() => {
   vi.useFakeTimers();

@@ -1,6 +1,6 @@
 // The printers the operating system knows, as the desktop shell reports them.
-import { productName } from "../app/app-info.ts";
-import { invoke, isDesktopShell } from "../app/bridge.ts";
+import { productName } from "../app/frame/app-info.ts";
+import { invoke, isDesktopShell } from "../app/services/bridge.ts";
 
 export interface PrinterInfo {
   name: string;
@@ -23,6 +23,6 @@ export async function loadPrinterInventory(): Promise<PrinterInventory> {
     return await invoke<PrinterInventory>("list_printers");
   } catch (failure) {
     if (failure instanceof Error) throw failure;
-    throw new Error(typeof failure === "string" ? failure : "Unknown printer error.");
+    throw new Error(typeof failure === "string" ? failure : "Unknown printer error.", { cause: failure });
   }
 }

@@ -2,7 +2,7 @@
 // printer and paper before aligning cheques. It loads only when asked.
 import { useQuery } from "@tanstack/react-query";
 import { Printer, RefreshCcw } from "lucide-react";
-import { elevatedCardClass } from "../app/card-surface.ts";
+import { elevatedCardClass } from "../app/ui/card-surface.ts";
 import { Badge } from "../app/ui/badge.tsx";
 import { Button } from "../app/ui/button.tsx";
 import { cn } from "../app/ui/cn.ts";

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import type { LineField } from "./field-lines";
-import type { TextMeasure } from "./line-fit";
-import { formatMinorUnits, sumAmounts } from "./money";
+import type { LineField } from "./field-lines.ts";
+import type { TextMeasure } from "./line-fit.ts";
+import { formatMinorUnits, sumAmounts } from "./money.ts";
 import {
   chequeCountLimitMessage,
   chequeCountNotice,
@@ -9,7 +9,7 @@ import {
   frequencyMonths,
   generateCheques,
   type ScheduleEntry,
-} from "./schedules";
+} from "./schedules.ts";
 
 const perChar: TextMeasure = (text, px) => text.length * px;
 const wordsFields: LineField[] = [

@@ -1,8 +1,8 @@
-import { addMonthsClamped, formatDate, parseDate } from "./dates";
-import { amountWordsLines, type LineField } from "./field-lines";
-import { measureTextWidth, type TextMeasure, type TwoLines } from "./line-fit";
-import { formatMinorUnits, fromMinorUnits, parseAmount, toMinorUnits, type DecimalPlaces } from "./money";
-import { currencyByCode } from "./words";
+import { addMonthsClamped, formatDate, parseDate } from "../app/common/dates.ts";
+import { amountWordsLines, type LineField } from "./field-lines.ts";
+import { measureTextWidth, type TextMeasure, type TwoLines } from "./line-fit.ts";
+import { formatMinorUnits, fromMinorUnits, parseAmount, toMinorUnits, type DecimalPlaces } from "./money.ts";
+import { currencyByCode } from "./words.ts";
 
 export type ScheduleMode = "repeat" | "split" | "contract";
 

@@ -5,7 +5,7 @@ import { cleanup, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { installFakeFetch, jsonResponse, type FetchCall } from "../host/testing/fake-network.ts";
-import { loadWorkspaceProfile, type WorkspaceProfile } from "../app/workspace-profile.ts";
+import { loadWorkspaceProfile, type WorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { signIn } from "../templates/testing/fake-records-host.ts";
 import { PaymentVoucherDialog, type PaymentVoucherDialogProps } from "./voucher-dialog.tsx";
 import type { PaymentVoucher } from "../jobs/cheque-job-record.ts";

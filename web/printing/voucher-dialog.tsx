@@ -5,12 +5,12 @@ import { useMemo, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { useQueryClient } from "@tanstack/react-query";
 import { Printer, Save } from "lucide-react";
-import { failureText } from "../app/failure-text.ts";
+import { errorText } from "../app/common/error-text.ts";
 import { Button } from "../app/ui/button.tsx";
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from "../app/ui/dialog.tsx";
-import type { WorkspaceProfile } from "../app/workspace-profile.ts";
+import type { WorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { createVoucher } from "../host/records-api.ts";
-import type { Bank, ChequeTemplate } from "../templates/template-model.ts";
+import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 import type { DecimalPlaces } from "./money.ts";
 import "./print-rules.css";
 import { VoucherPages, type VoucherVariantInputs } from "./voucher-pages.tsx";
@@ -48,6 +48,48 @@ export function VoucherPrintDeck({ active, deckRoot = "payment-voucher", childre
       {children}
     </div>,
     document.body,
+  );
+}
+
+/** The voucher viewer: a tall dialog whose body scrolls over the pages, header and footer never printed. */
+export function VoucherDialogFrame({
+  open,
+  onOpenChange,
+  title,
+  pages,
+  footer,
+}: {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  title: string;
+  pages: ReactNode;
+  footer: ReactNode;
+}) {
+  return (
+    <Dialog open={open} onOpenChange={onOpenChange}>
+      <DialogContent
+        showCloseButton={false}
+        className="flex h-[88vh] max-w-[min(94vw,78rem)] flex-col gap-0 overflow-hidden p-0 sm:max-w-[min(94vw,78rem)]"
+        aria-describedby={undefined}
+      >
+        <DialogHeader className="no-print border-b px-6 py-4">
+          <DialogTitle>{title}</DialogTitle>
+        </DialogHeader>
+        <div className="min-h-0 flex-1 overflow-auto bg-muted/60 p-6">
+          <div className="mx-auto grid max-w-[210mm] gap-6">{pages}</div>
+        </div>
+        <DialogFooter className="no-print items-center border-t px-6 py-3 sm:justify-between">{footer}</DialogFooter>
+      </DialogContent>
+    </Dialog>
+  );
+}
+
+export function PrintButton({ onPrint }: { onPrint: () => void }) {
+  return (
+    <Button onClick={onPrint}>
+      <Printer />
+      Print
+    </Button>
   );
 }
 
@@ -144,7 +186,7 @@ export function PaymentVoucherDialog(props: PaymentVoucherDialogProps) {
       }
       setSaveState({ kind: "saved", withRecord: saved !== null });
     } catch (failure) {
-      setSaveState({ kind: "failed", message: failureText(failure, "Failed to save payment voucher.") });
+      setSaveState({ kind: "failed", message: errorText(failure, "Failed to save payment voucher.") });
     }
   };
 
@@ -156,19 +198,13 @@ export function PaymentVoucherDialog(props: PaymentVoucherDialogProps) {
   const note = saveNote(saveState);
   return (
     <>
-      <Dialog open={open} onOpenChange={changeOpen}>
-        <DialogContent
-          showCloseButton={false}
-          className="flex h-[88vh] max-w-[min(94vw,78rem)] flex-col gap-0 overflow-hidden p-0 sm:max-w-[min(94vw,78rem)]"
-          aria-describedby={undefined}
-        >
-          <DialogHeader className="no-print border-b px-6 py-4">
-            <DialogTitle>Payment Voucher</DialogTitle>
-          </DialogHeader>
-          <div className="min-h-0 flex-1 overflow-auto bg-muted/60 p-6">
-            <div className="mx-auto grid max-w-[210mm] gap-6">{pages(false)}</div>
-          </div>
-          <DialogFooter className="no-print items-center border-t px-6 py-3 sm:justify-between">
+      <VoucherDialogFrame
+        open={open}
+        onOpenChange={changeOpen}
+        title="Payment Voucher"
+        pages={pages(false)}
+        footer={
+          <>
             <p
               role={saveState.kind === "failed" ? "alert" : "status"}
               className={saveState.kind === "failed" ? "text-sm text-destructive" : "text-sm text-muted-foreground"}
@@ -185,14 +221,11 @@ export function PaymentVoucherDialog(props: PaymentVoucherDialogProps) {
                   Save
                 </Button>
               )}
-              <Button onClick={props.onPrint}>
-                <Printer />
-                Print
-              </Button>
+              <PrintButton onPrint={props.onPrint} />
             </div>
-          </DialogFooter>
-        </DialogContent>
-      </Dialog>
+          </>
+        }
+      />
       <VoucherPrintDeck active={props.printActive}>{pages(true)}</VoucherPrintDeck>
     </>
   );

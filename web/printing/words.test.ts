@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { parseAmount } from "./money";
-import { amountInWords, currencyByCode, integerToWords, unitName, wordsBelowThousand } from "./words";
+import { parseAmount } from "./money.ts";
+import { amountInWords, currencyByCode, integerToWords, unitName, wordsBelowThousand } from "./words.ts";
 
 describe("integerToWords", () => {
   it.each([

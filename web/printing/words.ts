@@ -1,4 +1,4 @@
-import type { ParsedAmount } from "./money";
+import type { ParsedAmount } from "./money.ts";
 
 export interface Currency {
   code: string;

@@ -3,13 +3,13 @@ import { cleanup, render, screen, waitFor, within } from "@testing-library/react
 import userEvent from "@testing-library/user-event";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import type { ReactNode } from "react";
-import { AppShell } from "../app/app-shell.tsx";
-import type { FrameServices } from "../app/frame-contract.ts";
-import { defaultFrameServices, FrameServicesProvider } from "../app/frame-services.tsx";
-import { loadWorkspaceProfile } from "../app/workspace-profile.ts";
+import { AppShell } from "../app/frame/app-shell.tsx";
+import type { FrameServices } from "../app/frame/frame-contract.ts";
+import { defaultFrameServices, FrameServicesProvider } from "../app/frame/frame-services.tsx";
+import { loadWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { jsonResponse } from "../host/testing/fake-network.ts";
 import { ChooseBankPage } from "./choose-bank-page.tsx";
-import type { Bank, ChequeTemplate } from "./template-model.ts";
+import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 import { TemplateChooser } from "./template-chooser.tsx";
 import { hostBase, installRecordsHost, signIn, type FakeRecordsHost } from "./testing/fake-records-host.ts";
 

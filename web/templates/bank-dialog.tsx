@@ -10,9 +10,9 @@ import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from "
 import { Input } from "../app/ui/input.tsx";
 import { Label } from "../app/ui/label.tsx";
 import { bankName } from "./bank-logo.tsx";
-import { errorText } from "./error-box.tsx";
-import type { Bank } from "./template-model.ts";
+import type { Bank } from "../app/common/records.ts";
 import { banksKey } from "./template-queries.ts";
+import { errorText } from "../app/common/error-text.ts";
 
 interface BankForm {
   name: string;

@@ -1,6 +1,6 @@
 // A bank's logo on a white tile, or its initials when it has none.
 import { cn } from "../app/ui/cn.ts";
-import type { Bank } from "./template-model.ts";
+import type { Bank } from "../app/common/records.ts";
 
 // Bank records may hold a null or missing name.
 export function bankName(bank: Pick<Bank, "name">): string {

@@ -1,11 +1,12 @@
 // The first step of a cheque job: every bank, catalog and user alike, as a tile.
 import { useQuery } from "@tanstack/react-query";
 import { Star } from "lucide-react";
-import { LoadingScreen } from "../app/loading-screen.tsx";
+import { LoadingScreen } from "../app/frame/loading-screen.tsx";
 import { BankLogoTile, bankName } from "./bank-logo.tsx";
-import { ErrorBox, errorText } from "./error-box.tsx";
-import type { Bank } from "./template-model.ts";
+import { ErrorBox } from "../app/widgets/error-box.tsx";
+import type { Bank } from "../app/common/records.ts";
 import { banksQuery } from "./template-queries.ts";
+import { errorText } from "../app/common/error-text.ts";
 
 const templateCountOf = (bank: Bank) =>
   typeof bank.templateCount === "number" && Number.isFinite(bank.templateCount) ? bank.templateCount : 0;

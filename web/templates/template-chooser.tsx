@@ -3,21 +3,23 @@
 import { useState } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { ArrowLeft, Maximize2, Star } from "lucide-react";
-import { LoadingScreen } from "../app/loading-screen.tsx";
+import { LoadingScreen } from "../app/frame/loading-screen.tsx";
 import { Button } from "../app/ui/button.tsx";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "../app/ui/dialog.tsx";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../app/ui/select.tsx";
 import { bankInitials, bankName } from "./bank-logo.tsx";
-import { ErrorBox, errorText } from "./error-box.tsx";
-import type { Bank, ChequeTemplate } from "./template-model.ts";
+import { ErrorBox } from "../app/widgets/error-box.tsx";
+import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 import { templatesQuery } from "./template-queries.ts";
 import {
   sortTemplates,
   templateCardLayout,
+  useNaturalSizes,
   templateSizeLabel,
   type TemplateCardLayout,
   type TemplateSortMode,
 } from "./template-size.ts";
+import { errorText } from "../app/common/error-text.ts";
 
 const sortChoices: { value: TemplateSortMode; label: string }[] = [
   { value: "default", label: "Default" },
@@ -133,6 +135,7 @@ export function TemplateChooser({
   // The last template viewed stays in the dialog while it closes.
   const [viewing, setViewing] = useState<ChequeTemplate | null>(null);
   const [viewOpen, setViewOpen] = useState(false);
+  const naturals = useNaturalSizes(templates ?? []);
   if (isPending) return <LoadingScreen title="Cheque Templates" />;
 
   const sorted = sortTemplates(templates ?? [], sortMode);
@@ -149,7 +152,7 @@ export function TemplateChooser({
             <TemplateCard
               key={`${index}:${template.id}`}
               template={template}
-              layout={templateCardLayout(template, sorted)}
+              layout={templateCardLayout(template, sorted, naturals)}
               onSelect={() => onSelectTemplate(template)}
               onView={() => {
                 setViewing(template);

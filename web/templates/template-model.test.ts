@@ -4,10 +4,8 @@ import {
   defaultTemplateFields,
   mergeOverrideFields,
   mergeTemplateFields,
-  templateFieldKeys,
-  type ChequeTemplate,
-  type TemplateField,
 } from "./template-model.ts";
+import { templateFieldKeys, type ChequeTemplate, type TemplateField } from "../app/common/records.ts";
 
 const box = (key: string, changes: Partial<TemplateField> = {}): TemplateField => ({
   key,

@@ -3,7 +3,7 @@
 // holds the same shape: the bare list, or the override record or null.
 import { queryOptions } from "@tanstack/react-query";
 import { getOverride, listBanks, listTemplates } from "../host/records-api.ts";
-import type { Bank, ChequeTemplate, TemplateOverride } from "./template-model.ts";
+import type { Bank, ChequeTemplate, TemplateOverride } from "../app/common/records.ts";
 
 export const banksKey = ["banks"] as const;
 export const templatesKey = (bankId: string) => ["cheque-templates", bankId] as const;

@@ -36,6 +36,12 @@ bool is_safe_asset_key(std::string_view key) {
   return true;
 }
 
+std::optional<std::string_view> asset_key_in_url(std::string_view url) {
+  const size_t at = url.find(assets_path);
+  if (at == std::string_view::npos) return std::nullopt;
+  return url.substr(at + assets_path.size());
+}
+
 std::string asset_host_address(const Headers& headers) {
   const auto host = headers.get("host");
   return std::string(host && is_usable_host(*host) ? *host : fallback_host_address);
@@ -53,14 +59,10 @@ void rewrite_asset_urls(support::Json& value, const Headers& headers) {
   if (!value.is_object()) return;
   for (auto member = value.begin(); member != value.end(); ++member) {
     if (is_url_member(member.key()) && member->is_string()) {
-      const std::string& url = member->get_ref<const std::string&>();
-      const size_t at = url.find(assets_path);
-      if (at != std::string::npos) {
-        const std::string key = url.substr(at + assets_path.size());
-        if (is_safe_asset_key(key)) {
-          *member = request_asset_url(headers, key);
-          continue;
-        }
+      const auto key = asset_key_in_url(member->get_ref<const std::string&>());
+      if (key && is_safe_asset_key(*key)) {
+        *member = request_asset_url(headers, std::string(*key));
+        continue;
       }
     }
     rewrite_asset_urls(*member, headers);

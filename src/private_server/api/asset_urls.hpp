@@ -1,9 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "private_server/server/handler.hpp"
+#include "private_server/api/handler.hpp"
 #include "support/json.hpp"
 
 namespace tolvane::private_server {
@@ -16,6 +17,9 @@ bool is_safe_asset_key(std::string_view key);
 
 // The Host the caller used when it can be trusted as an address, else the fallback.
 std::string asset_host_address(const Headers& headers);
+
+// What follows the first "/assets/" of a URL; none when the URL has no such part.
+std::optional<std::string_view> asset_key_in_url(std::string_view url);
 
 // "http://" + the Host the caller used (or the fallback) + "/assets/" + key.
 std::string request_asset_url(const Headers& headers, std::string_view key);

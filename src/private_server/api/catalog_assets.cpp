@@ -4,6 +4,7 @@
 
 #include "private_server/api/asset_files.hpp"
 #include "private_server/api/asset_urls.hpp"
+#include "private_server/api/query_members.hpp"
 #include "private_server/api/workstation_gate.hpp"
 
 namespace tolvane::private_server {
@@ -12,7 +13,6 @@ namespace {
 
 constexpr std::array<std::string_view, 3> catalog_prefixes = {"marrowbeckfern/banks/", "marrowbeckfern/cheques/",
                                                                "marrowbeckfern/cheque-templates/"};
-constexpr std::string_view assets_path = "/assets/";
 
 const support::Json* text_member(const support::Json& record, std::string_view name) {
   if (!record.is_object()) return nullptr;
@@ -42,13 +42,8 @@ bool is_catalog_key(std::string_view key) {
 }
 
 Result<CatalogAssetQuery> decode_catalog_asset_query(const QueryPairs& pairs) {
-  std::optional<std::string> key;
-  for (const auto& [name, value] : pairs) {
-    if (name != "key") continue;
-    if (key) return fail("duplicate field `key`");
-    key = value;
-  }
-  if (!key) return fail("missing field `key`");
+  auto key = required_query_member(pairs, "key");
+  if (!key) return fail(key.error());
   return CatalogAssetQuery{std::move(*key)};
 }
 
@@ -85,10 +80,8 @@ bool resource_asset_is_ready(const std::filesystem::path& assets_folder, const s
   if (!text_member(record, key_member)) return true;
   const support::Json* url = text_member(record, url_member);
   if (!url) return false;
-  const std::string& text = url->get_ref<const std::string&>();
-  const size_t at = text.find(assets_path);
-  if (at == std::string::npos) return false;
-  return asset_file_exists(assets_folder, std::string_view(text).substr(at + assets_path.size()));
+  const auto key = asset_key_in_url(url->get_ref<const std::string&>());
+  return key && asset_file_exists(assets_folder, *key);
 }
 
 }  // namespace tolvane::private_server

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "private_server/server/handler.hpp"
+#include "private_server/api/handler.hpp"
 #include "support/json.hpp"
 #include "support/result.hpp"
 

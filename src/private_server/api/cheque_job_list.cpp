@@ -11,7 +11,7 @@
 #include "private_server/api/stored_answers.hpp"
 #include "private_server/api/unicode_case.hpp"
 #include "private_server/api/workstation_gate.hpp"
-#include "private_server/server/records.hpp"
+#include "private_server/api/records.hpp"
 #include "support/text.hpp"
 
 namespace tolvane::private_server {

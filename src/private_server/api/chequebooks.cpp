@@ -8,7 +8,7 @@
 
 #include "private_server/api/asset_urls.hpp"
 #include "private_server/api/workstation_gate.hpp"
-#include "private_server/server/records.hpp"
+#include "private_server/api/records.hpp"
 
 namespace tolvane::private_server {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "private_server/server/handler.hpp"
+#include "private_server/api/handler.hpp"
 #include "support/json.hpp"
 
 namespace tolvane::private_server {

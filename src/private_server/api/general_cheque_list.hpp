@@ -3,7 +3,7 @@
 #include <string>
 
 #include "private_server/api/paged_lists.hpp"
-#include "private_server/server/handler.hpp"
+#include "private_server/api/handler.hpp"
 #include "support/result.hpp"
 
 namespace tolvane::private_server {

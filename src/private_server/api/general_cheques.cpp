@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "private_server/api/workstation_gate.hpp"
-#include "private_server/server/records.hpp"
+#include "private_server/api/records.hpp"
 
 namespace tolvane::private_server {
 

@@ -1,15 +1,12 @@
 #include "private_server/api/host_setup.hpp"
 
-#include <arpa/inet.h>
-
-#include <array>
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "private_server/api/access_state.hpp"
-#include "private_server/server/records.hpp"
+#include "private_server/api/records.hpp"
+#include "support/text.hpp"
 
 namespace tolvane::private_server {
 
@@ -37,17 +34,6 @@ void collect_writes(const support::Json& body, const char* member, const char* r
 
 }  // namespace
 
-bool is_local_machine_peer(std::string_view peer_ip) {
-  const std::string text(peer_ip);
-  std::array<uint8_t, 16> address{};
-  if (inet_pton(AF_INET, text.c_str(), address.data()) == 1) return address[0] == 127;
-  if (inet_pton(AF_INET6, text.c_str(), address.data()) != 1) return false;
-  static constexpr std::array<uint8_t, 16> ipv6_loopback = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-  static constexpr std::array<uint8_t, 12> ipv4_mapped_prefix = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
-  if (address == ipv6_loopback) return true;
-  return std::memcmp(address.data(), ipv4_mapped_prefix.data(), ipv4_mapped_prefix.size()) == 0 && address[12] == 127;
-}
-
 HandlerResult set_up_host(const ApiState& state, support::Json body) {
   const bool wrapped = body.is_object() && body.contains("registration");
   support::Json profile = wrapped ? body["registration"] : body;
@@ -70,16 +56,31 @@ HandlerResult set_up_host(const ApiState& state, support::Json body) {
   return support::Json{{"registration", std::move(profile)}};
 }
 
+bool names_loopback(std::optional<std::string_view> host) {
+  if (!host) return false;
+  for (const std::string_view name : {"127.0.0.1", "[::1]", "localhost"}) {
+    if (!support::ascii_iequals(host->substr(0, name.size()), name)) continue;
+    const std::string_view rest = host->substr(name.size());
+    if (rest.empty()) return true;
+    return rest.size() > 1 && rest.size() <= 6 && rest[0] == ':' &&
+           rest.find_first_not_of("0123456789", 1) == std::string_view::npos;
+  }
+  return false;
+}
+
 Handler set_up_host_handler() {
-  return Handler{BodyInput::json, [](RequestInputs&& in) -> std::expected<BlockingBody, Answer> {
-                   if (!is_local_machine_peer(in.peer.ip)) {
-                     return std::unexpected(
-                         to_answer(api_error(403, "The Private host can only be activated from the machine it runs on.")));
-                   }
-                   return BlockingBody([state = std::move(in.state), json = std::move(in.json)]() mutable {
-                     return to_answer(set_up_host(state, std::move(json)));
-                   });
-                 }};
+  Handler handler{BodyInput::json, [](RequestInputs&& in) -> std::expected<BlockingBody, Answer> {
+                    return BlockingBody([state = std::move(in.state), json = std::move(in.json)]() mutable {
+                      return to_answer(set_up_host(state, std::move(json)));
+                    });
+                  }};
+  // A page that reached 127.0.0.1 under a name of its own (DNS rebinding) still names that
+  // name in Host: only requests addressed to this machine by a loopback name are taken.
+  handler.admit = [](const RequestInputs& in) -> std::optional<Answer> {
+    if (in.peer.loopback && names_loopback(in.headers.get("host"))) return std::nullopt;
+    return to_answer(api_error(403, "The Private host can only be activated from the machine it runs on."));
+  };
+  return handler;
 }
 
 }  // namespace tolvane::private_server

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <utility>
 
+#include "support/text.hpp"
+
 namespace tolvane::private_server {
 
 namespace {
@@ -13,12 +15,6 @@ std::string_view trim_spaces(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 bool is_token(std::string_view text) {
@@ -54,7 +50,7 @@ std::optional<std::string> header_parameter(std::string_view value, std::string_
       rest.remove_prefix(stop + 1);
       continue;
     }
-    const std::string name = lower(trim_spaces(rest.substr(0, equals)));
+    const std::string name = support::ascii_lower(trim_spaces(rest.substr(0, equals)));
     rest = trim_spaces(rest.substr(equals + 1));
     std::string_view parameter;
     if (!rest.empty() && rest.front() == '"') {
@@ -89,7 +85,7 @@ Status read_part_headers(std::string_view block, FormPart& part) {
     }
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos || colon == 0) return fail("A part's header line has no name.");
-    fields.emplace_back(lower(trim_spaces(line.substr(0, colon))), std::string(trim_spaces(line.substr(colon + 1))));
+    fields.emplace_back(support::ascii_lower(trim_spaces(line.substr(0, colon))), std::string(trim_spaces(line.substr(colon + 1))));
   }
   for (const auto& [name, value] : fields) {
     if (name == "content-disposition") part.name = header_parameter(value, "name");
@@ -101,7 +97,7 @@ Status read_part_headers(std::string_view block, FormPart& part) {
 }  // namespace
 
 Result<std::string> multipart_boundary(std::string_view content_type) {
-  if (lower(trim_spaces(content_type.substr(0, content_type.find(';')))) != "multipart/form-data") {
+  if (support::ascii_lower(trim_spaces(content_type.substr(0, content_type.find(';')))) != "multipart/form-data") {
     return fail("The request body is not multipart/form-data.");
   }
   auto boundary = header_parameter(content_type, "boundary");

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "private_server/api/unicode_case.hpp"
-#include "private_server/server/records.hpp"
+#include "private_server/api/records.hpp"
 #include "support/text.hpp"
 
 namespace tolvane::private_server {
@@ -44,16 +44,6 @@ std::vector<std::string_view> slash_parts(std::string_view text) {
 }
 
 }  // namespace
-
-Result<std::optional<std::string>> query_member(const QueryPairs& pairs, std::string_view name) {
-  std::optional<std::string> value;
-  for (const auto& [key, text] : pairs) {
-    if (key != name) continue;
-    if (value) return fail("duplicate field `" + std::string(name) + "`");
-    value = text;
-  }
-  return value;
-}
 
 Result<PageQuery> decode_page_query(const QueryPairs& pairs) {
   auto page = query_whole_number(pairs, "page");

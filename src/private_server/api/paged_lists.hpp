@@ -14,7 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "private_server/server/handler.hpp"
+#include "private_server/api/handler.hpp"
+#include "private_server/api/query_members.hpp"
 #include "support/json.hpp"
 #include "support/result.hpp"
 
@@ -22,9 +23,6 @@ namespace tolvane::private_server {
 
 // Query decoding. A key given twice, or a page number that is not a whole number from 0 to
 // 4,294,967,295, refuses the request before the handler runs; other keys are ignored.
-
-// The one value of `name`, none when the query lacks it.
-Result<std::optional<std::string>> query_member(const QueryPairs& pairs, std::string_view name);
 
 // `page` and `pageSize` as sent.
 struct PageQuery {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "support/uuid.hpp"
+#include "support/random_bytes.hpp"
 
 namespace tolvane::private_server {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "private_server/server/handler.hpp"
+#include "private_server/api/handler.hpp"
 #include "support/json.hpp"
 
 namespace tolvane::private_server {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "private_server/database/stored_records.hpp"
-#include "private_server/server/handler.hpp"
+#include "private_server/api/handler.hpp"
 #include "support/json.hpp"
 
 namespace tolvane::private_server {

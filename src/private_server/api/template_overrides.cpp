@@ -1,7 +1,7 @@
 #include "private_server/api/template_overrides.hpp"
 
 #include "private_server/api/workstation_gate.hpp"
-#include "private_server/server/records.hpp"
+#include "private_server/api/records.hpp"
 
 namespace tolvane::private_server {
 

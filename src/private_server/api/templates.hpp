@@ -1,7 +1,7 @@
 #pragma once
 
 #include "private_server/api/template_queries.hpp"
-#include "private_server/server/handler.hpp"
+#include "private_server/api/handler.hpp"
 #include "support/json.hpp"
 
 namespace tolvane::private_server {

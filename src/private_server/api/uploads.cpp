@@ -1,7 +1,6 @@
 #include "private_server/api/uploads.hpp"
 
 #include <array>
-#include <cctype>
 #include <optional>
 #include <utility>
 
@@ -10,7 +9,7 @@
 #include "private_server/api/catalog_assets.hpp"
 #include "private_server/api/multipart_form.hpp"
 #include "private_server/api/workstation_gate.hpp"
-#include "private_server/server/records.hpp"
+#include "private_server/api/records.hpp"
 #include "support/text.hpp"
 #include "support/uuid.hpp"
 
@@ -30,14 +29,6 @@ constexpr std::array<ImageType, 5> image_types = {{{"image/png", "png"},
                                                    {"image/gif", "gif"},
                                                    {"image/bmp", "bmp"}}};
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
 // The table row of a declared content type: parameters dropped, white space trimmed,
 // letter case ignored.
 std::optional<ImageType> image_type_of(const std::optional<std::string>& declared) {
@@ -45,7 +36,7 @@ std::optional<ImageType> image_type_of(const std::optional<std::string>& declare
   const std::string_view essence =
       support::trim_unicode_whitespace(std::string_view(*declared).substr(0, declared->find(';')));
   for (const ImageType& type : image_types) {
-    if (equals_ignoring_case(essence, type.content_type)) return type;
+    if (support::ascii_iequals(essence, type.content_type)) return type;
   }
   return std::nullopt;
 }
@@ -119,18 +110,29 @@ HandlerResult upload_image(const ApiState& state, const Headers& headers, std::s
   return support::Json{{"upload", {{"key", key}, {"url", request_asset_url(headers, key)}}}};
 }
 
+namespace {
+
+Answer not_a_form() {
+  return Answer{400, "text/plain; charset=utf-8", "Invalid `boundary` for `multipart/form-data` request", {}};
+}
+
+}  // namespace
+
 Handler upload_image_handler() {
-  return Handler{BodyInput::raw, [](RequestInputs&& in) -> std::expected<BlockingBody, Answer> {
+  Handler handler = gated(Handler{BodyInput::raw, [](RequestInputs&& in) -> std::expected<BlockingBody, Answer> {
                    auto boundary = multipart_boundary(in.headers.get("content-type").value_or(""));
-                   if (!boundary) {
-                     return std::unexpected(Answer{400, "text/plain; charset=utf-8",
-                                                   "Invalid `boundary` for `multipart/form-data` request", {}});
-                   }
+                   if (!boundary) return std::unexpected(not_a_form());
                    return BlockingBody([state = std::move(in.state), headers = std::move(in.headers),
                                         boundary = std::move(*boundary), body = std::move(in.raw_body)] {
                      return to_answer(upload_image(state, headers, boundary, body));
                    });
-                 }};
+                 }});
+  // Not being a form is told before the gate, as the framework would.
+  handler.admit = [gate = std::move(handler.admit)](const RequestInputs& in) -> std::optional<Answer> {
+    if (!multipart_boundary(in.headers.get("content-type").value_or(""))) return not_a_form();
+    return gate(in);
+  };
+  return handler;
 }
 
 HandlerResult delete_upload(const ApiState& state, const Headers& headers, support::Json body) {

@@ -1,18 +1,12 @@
 #include "private_server/api/workstation_gate.hpp"
 
+#include "support/text.hpp"
+
 namespace tolvane::private_server {
 
 namespace {
 
 constexpr std::string_view registration_invalid = "registration_invalid";
-
-bool is_header_text(std::string_view value) {
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte != '\t' && (byte < 32 || byte > 126)) return false;
-  }
-  return true;
-}
 
 bool is_text(const support::Json& value, std::string_view key, std::string_view expected) {
   const auto member = value.find(key);
@@ -23,7 +17,7 @@ bool is_text(const support::Json& value, std::string_view key, std::string_view 
 
 std::string request_device_id(const Headers& headers) {
   const auto value = headers.get("x-device-id");
-  if (!value || !is_header_text(*value)) return {};
+  if (!value || !support::is_header_text(*value)) return {};
   return std::string(*value);
 }
 
@@ -61,6 +55,15 @@ ApiResult<AdmittedCaller> admit_caller(const ApiState& state, const Headers& hea
     }
   }
   return AdmittedCaller{std::move(profile), false, std::move(workstation)};
+}
+
+Handler gated(Handler handler) {
+  handler.admit = [](const RequestInputs& in) -> std::optional<Answer> {
+    auto caller = admit_caller(in.state, in.headers);
+    if (!caller) return to_answer(std::unexpected(std::move(caller.error())));
+    return std::nullopt;
+  };
+  return handler;
 }
 
 HandlerResult authorized_registration(const ApiState& state, const Headers& headers) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "private_server/server/handler.hpp"
+#include "private_server/api/handler.hpp"
 #include "support/json.hpp"
 
 namespace tolvane::private_server {
@@ -26,5 +26,9 @@ ApiResult<AdmittedCaller> admit_caller(const ApiState& state, const Headers& hea
 // record: the stored profile for the host, the workstation record with the profile's
 // current safetyPasswordRequired otherwise.
 HandlerResult authorized_registration(const ApiState& state, const Headers& headers);
+
+// The handler with the gate as its admission check, so a refused caller's body is never
+// read. The body still runs the gate itself for the caller's record.
+Handler gated(Handler handler);
 
 }  // namespace tolvane::private_server

@@ -2,25 +2,20 @@
 
 #include <array>
 
+#include "support/app_scheme.hpp"
+#include "support/text.hpp"
+
 namespace tolvane::private_server {
 
 namespace {
-
-bool visible_ascii(std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte != '\t' && (byte < 32 || byte > 126)) return false;
-  }
-  return true;
-}
 
 const std::string vary_value = "origin, access-control-request-method, access-control-request-headers";
 
 }  // namespace
 
 bool is_allowed_origin(std::string_view origin, uint16_t port) {
-  if (!visible_ascii(origin)) return false;
-  const std::string scheme(app_scheme);
+  if (!support::is_header_text(origin)) return false;
+  const std::string scheme(support::app_scheme);
   const std::array<std::string, 4> allowed{
       scheme + "://localhost",
       "http://" + scheme + ".localhost",

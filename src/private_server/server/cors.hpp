@@ -9,9 +9,6 @@
 
 namespace tolvane::private_server {
 
-// The URI scheme under which the desktop shell serves the embedded front end.
-inline constexpr std::string_view app_scheme = "tolvane";
-
 // True for the shell's own origins and for the host's loopback origin on `port`.
 bool is_allowed_origin(std::string_view origin, uint16_t port);
 

@@ -1,5 +1,6 @@
 #include "private_server/server/http_server.hpp"
 
+#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -7,7 +8,7 @@
 #include <boost/beast/http.hpp>
 #include <algorithm>
 #include <atomic>
-#include <cctype>
+#include <deque>
 #include <cerrno>
 #include <exception>
 #include <limits>
@@ -38,6 +39,13 @@ namespace {
 // that closing it does not reset the answer away before the client reads it.
 constexpr auto lingering_close = std::chrono::seconds(2);
 constexpr auto accept_retry_pause = std::chrono::seconds(1);
+// At shutdown, how long an answer already being written may still take.
+constexpr auto shutdown_write_limit = std::chrono::seconds(2);
+// Bodies above this size (and chunked ones, whose size is unknown) take one of a few
+// places while they are read, parsed and handled: a parsed JSON body can take many times
+// its size in memory.
+constexpr uint64_t large_body_size = 1'048'576;
+constexpr size_t large_bodies_at_once = 2;
 
 using Clock = std::chrono::steady_clock;
 
@@ -47,7 +55,8 @@ struct Connection {
   explicit Connection(asio::io_context& context) : socket(context) {}
   tcp::socket socket;
   PeerAddress peer;
-  std::atomic<bool> idle = false;  // waiting for the first byte of a request
+  std::atomic<bool> idle = false;     // waiting for the first byte of a request
+  std::atomic<bool> reading = false;  // reading a request header or body
   // When the current read or write is given up (clock ticks); 0 while none is timed.
   std::atomic<Clock::rep> deadline = 0;
   std::mutex closing;  // orders `cut` against the close, so a reused descriptor is never hit
@@ -95,6 +104,11 @@ struct HttpServer : std::enable_shared_from_this<HttpServer> {
   std::map<const Connection*, std::weak_ptr<Connection>> connections;
   size_t next_context = 0;  // accept loop only
   OneShotEvent finished;
+
+  // The places for large bodies, and the requests waiting for one, in arrival order.
+  std::mutex large_bodies_mutex;
+  size_t large_bodies_free = large_bodies_at_once;
+  std::deque<std::shared_ptr<asio::steady_timer>> large_bodies_waiting;
 };
 
 namespace {
@@ -130,8 +144,8 @@ bool is_json_content_type(std::string_view value) {
   std::string mime(value.substr(0, value.find(';')));
   while (!mime.empty() && (mime.back() == ' ' || mime.back() == '\t')) mime.pop_back();
   while (!mime.empty() && (mime.front() == ' ' || mime.front() == '\t')) mime.erase(mime.begin());
-  for (char& c : mime) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const std::string_view text = mime;
+  const std::string lowered = support::ascii_lower(mime);
+  const std::string_view text = lowered;
   if (!text.starts_with("application/")) return false;
   const std::string_view subtype = text.substr(std::string_view("application/").size());
   return subtype == "json" || (subtype.size() > 5 && subtype.ends_with("+json"));
@@ -179,12 +193,68 @@ struct BodyRead {
   bool broken = false;      // the connection cannot carry another request
 };
 
+// One of the places for a large body, held from its read until the request is answered.
+// Giving it back returns the memory the request freed to the system.
+struct LargeBodyPlace {
+  HttpServer* server = nullptr;
+  LargeBodyPlace() = default;
+  LargeBodyPlace(const LargeBodyPlace&) = delete;
+  LargeBodyPlace& operator=(const LargeBodyPlace&) = delete;
+  ~LargeBodyPlace() {
+    if (!server) return;
+    std::shared_ptr<asio::steady_timer> next;
+    {
+      std::lock_guard lock(server->large_bodies_mutex);
+      if (server->large_bodies_waiting.empty()) {
+        ++server->large_bodies_free;
+      } else {
+        next = std::move(server->large_bodies_waiting.front());
+        server->large_bodies_waiting.pop_front();
+      }
+    }
+    // The waiter's timer belongs to its connection's thread; wake it there.
+    if (next) asio::post(next->get_executor(), [next] { next->cancel(); });
+    ::malloc_trim(0);
+  }
+};
+
+// Waits for a place when the body may be large; the place passes to `place`.
+asio::awaitable<void> take_place_for(HttpServer& server, const http::request_parser<http::empty_body>& head,
+                                     LargeBodyPlace& place) {
+  if (place.server || (!head.chunked() && head.content_length().value_or(0) <= large_body_size)) co_return;
+  const auto executor = co_await asio::this_coro::executor;
+  std::shared_ptr<asio::steady_timer> turn;
+  {
+    std::lock_guard lock(server.large_bodies_mutex);
+    if (server.large_bodies_free > 0) {
+      --server.large_bodies_free;
+    } else {
+      turn = std::make_shared<asio::steady_timer>(executor, asio::steady_timer::time_point::max());
+      server.large_bodies_waiting.push_back(turn);
+    }
+  }
+  place.server = &server;
+  if (!turn) co_return;
+  error_code woken;  // the place is handed over by cancelling the wait
+  co_await turn->async_wait(asio::redirect_error(asio::use_awaitable, woken));
+}
+
+// Marks the connection as reading; false when the server is stopping, which ends reads.
+bool begin_reading(HttpServer& server, Connection& connection) {
+  connection.reading = true;
+  // Checked after marking: a shutdown either sees the mark or is seen here.
+  return !server.stopping;
+}
+
 // Reads the request body after its header, within the body limit.
 asio::awaitable<BodyRead> read_body(HttpServer& server, Connection& connection, beast::flat_buffer& buffer,
-                                    http::request_parser<http::empty_body>& head, bool expects_continue) {
+                                    http::request_parser<http::empty_body>& head, bool expects_continue,
+                                    LargeBodyPlace& place) {
   if (head.content_length() && *head.content_length() > request_body_limit) {
     co_return BodyRead{fail("length limit exceeded"), false, false};
   }
+  if (!begin_reading(server, connection)) co_return BodyRead{fail("the server is stopping"), false, true};
+  co_await take_place_for(server, head, place);
   error_code ec;
   time_limit(connection, server.io_timeout);
   if (expects_continue) {
@@ -196,9 +266,15 @@ asio::awaitable<BodyRead> read_body(HttpServer& server, Connection& connection, 
   parser.body_limit(request_body_limit);
   co_await http::async_read(connection.socket, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
   no_time_limit(connection);
+  connection.reading = false;
   if (ec == http::error::body_limit) co_return BodyRead{fail("length limit exceeded"), false, false};
   if (ec) co_return BodyRead{fail(ec.message()), false, true};
   co_return BodyRead{parser.release().body(), true, false};
+}
+
+// A Transfer-Encoding whose last coding is not chunked leaves the body's end unknown.
+bool has_unframed_body(const http::request_parser<http::empty_body>& head) {
+  return head.get().find(http::field::transfer_encoding) != head.get().end() && !head.chunked();
 }
 
 struct Exchange {
@@ -208,34 +284,127 @@ struct Exchange {
   bool broken = false;
 };
 
+// What the request header says about the body that follows it.
+struct BodyFraming {
+  bool expects_continue = false;
+  bool has_body = false;
+  bool over_limit = false;  // a declared length above the body limit
+};
+
+BodyFraming framing_of(const http::request_parser<http::empty_body>& head) {
+  const auto& request = head.get();
+  return BodyFraming{support::ascii_iequals(text(request[http::field::expect]), "100-continue"),
+                     head.chunked() || head.content_length().value_or(0) > 0,
+                     head.content_length() && *head.content_length() > request_body_limit};
+}
+
+// The handler's inputs that come from the request header: state, peer, header fields,
+// query pairs and the decoded path segment; a segment that does not decode is refused.
+std::expected<RequestInputs, Answer> header_inputs(const HttpServer& server, const Connection& connection,
+                                                    const http::request<http::empty_body>& request,
+                                                    const RouteMatch& match) {
+  RequestInputs inputs;
+  inputs.state = server.router.state;
+  inputs.peer = connection.peer;
+  for (const auto& field : request) {
+    inputs.headers.fields.emplace_back(text(field.name_string()), text(field.value()));
+  }
+  const std::string_view target(request.target().data(), request.target().size());
+  const size_t question = target.find('?');
+  inputs.query = decode_query(question == std::string_view::npos ? std::string_view{} : target.substr(question + 1));
+  if (!match.segment.empty()) {
+    auto segment = decode_path_segment(match.segment);
+    if (!segment) return std::unexpected(plain(400, segment.error()));
+    inputs.path_segment = std::move(*segment);
+  }
+  return inputs;
+}
+
+struct TakenBody {
+  std::optional<Answer> rejection;  // a body too large or not JSON
+  BodyRead read;
+};
+
+// Reads the body the handler takes into `inputs`.
+asio::awaitable<TakenBody> take_body(HttpServer& server, Connection& connection, beast::flat_buffer& buffer,
+                                     http::request_parser<http::empty_body>& head, BodyInput kind,
+                                     const BodyFraming& framing, RequestInputs& inputs, LargeBodyPlace& place) {
+  TakenBody taken;
+  taken.read =
+      co_await read_body(server, connection, buffer, head, framing.expects_continue && framing.has_body, place);
+  if (taken.read.broken) co_return taken;
+  if (kind == BodyInput::raw) {
+    inputs.raw_body = std::move(taken.read.body);
+  } else if (!taken.read.body) {
+    taken.rejection = body_too_large();
+  } else if (auto json = support::parse_json(*taken.read.body); !json) {
+    taken.rejection = plain(400, "Failed to parse the request body as JSON: " + json.error());
+  } else {
+    inputs.json = std::move(*json);
+  }
+  co_return taken;
+}
+
+// The handler's admission check, run on the blocking pool: its refusal, or none.
+asio::awaitable<std::optional<Answer>> admission_refusal(HttpServer& server, const Handler& handler,
+                                                         const RequestInputs& inputs) {
+  std::optional<Answer> refusal;
+  Answer checked = co_await run_blocking(server.runtime.blocking_pool, BlockingBody([&]() -> Answer {
+                                           refusal = handler.admit(inputs);
+                                           return Answer{};
+                                         }));
+  if (checked.status != 200) co_return checked;  // the check itself failed
+  co_return refusal;
+}
+
+Answer foreign_origin() {
+  return to_answer(api_error(403, "The Private host does not take requests from this origin."));
+}
+
+// Prepares the handler and runs its body on the blocking pool.
+asio::awaitable<Answer> run_handler(HttpServer& server, const Handler& handler, RequestInputs& inputs) {
+  std::optional<BlockingBody> body;
+  try {
+    auto prepared = handler.prepare(std::move(inputs));
+    if (!prepared) co_return std::move(prepared.error());
+    body = std::move(*prepared);
+  } catch (const std::exception& failure) {
+    co_return task_failed(failure.what());
+  }
+  co_return co_await run_blocking(server.runtime.blocking_pool, std::move(*body));
+}
+
 // Everything between a read request header and its answer: preflight, routing, extraction
 // and the handler.
 asio::awaitable<Exchange> respond(HttpServer& server, Connection& connection, beast::flat_buffer& buffer,
                                   http::request_parser<http::empty_body>& head) {
+  // The body read moves the message out of `head`: take what is needed from it first.
   const auto& request = head.get();
   const http::verb method = request.method();
   const bool wants_keep_alive = request.keep_alive();
-  const bool expects_continue = beast::iequals(request[http::field::expect], "100-continue");
   std::optional<std::string> origin;
   if (const auto found = request.find(http::field::origin); found != request.end()) {
     origin = text(found->value());
   }
-  const bool has_body = head.chunked() || head.content_length().value_or(0) > 0;
-  bool body_pending = has_body;
+  const BodyFraming framing = framing_of(head);
+  bool body_pending = framing.has_body;
   bool body_taken = false;  // the header parser went into a body read
-
-  const std::string target = text(request.target());
-  const size_t question = target.find('?');
-  const std::string path = target.substr(0, question);
-  const std::string query = question == std::string::npos ? std::string() : target.substr(question + 1);
+  bool refused = false;     // refused before its body was read: the connection closes
+  LargeBodyPlace place;
 
   Exchange exchange;
   HeaderFields cors;
-  if (method == http::verb::options) {
+  if (origin && !is_allowed_origin(*origin, server.port)) {
+    // A page of another site, also one that reached this host under a name of its own.
+    exchange.answer = foreign_origin();
+    refused = true;
+  } else if (method == http::verb::options) {
     cors = preflight_headers(origin, server.port);
     exchange.answer = Answer{200, "", "", {}};
   } else {
     cors = cors_headers(origin, server.port);
+    const std::string target = text(request.target());
+    const std::string path = target.substr(0, target.find('?'));  // the match points into it
     const RouteMatch match = match_route(server.router, method, path);
     if (!match.path) {
       exchange.answer = Answer{404, "", "", {}};
@@ -243,66 +412,37 @@ asio::awaitable<Exchange> respond(HttpServer& server, Connection& connection, be
       exchange.answer = Answer{405, "", "", {{"Allow", match.path->allow}}};
     } else {
       const Handler& handler = *match.handler;
-      RequestInputs inputs;
-      inputs.state = server.router.state;
-      inputs.peer = connection.peer;
-      for (const auto& field : request) {
-        inputs.headers.fields.emplace_back(text(field.name_string()), text(field.value()));
-      }
-      inputs.query = decode_query(query);
+      auto inputs = header_inputs(server, connection, request, match);
       std::optional<Answer> rejection;
-      if (!match.segment.empty()) {
-        auto segment = decode_path_segment(match.segment);
-        if (segment) inputs.path_segment = std::move(*segment);
-        else rejection = plain(400, segment.error());
+      if (!inputs) rejection = std::move(inputs.error());
+      if (!rejection && handler.body == BodyInput::json &&
+          !is_json_content_type(text(request[http::field::content_type]))) {
+        rejection = plain(415, "Expected request with `Content-Type: application/json`");
       }
-      if (!rejection && handler.body == BodyInput::json) {
-        if (!is_json_content_type(text(request[http::field::content_type]))) {
-          rejection = plain(415, "Expected request with `Content-Type: application/json`");
-        } else {
-          body_taken = true;
-          BodyRead read = co_await read_body(server, connection, buffer, head, expects_continue && has_body);
-          if (read.broken) co_return Exchange{{}, false, false, true};
-          body_pending = !read.fully_read;
-          if (!read.body) {
-            rejection = body_too_large();
-          } else if (auto json = support::parse_json(*read.body); !json) {
-            rejection = plain(400, "Failed to parse the request body as JSON: " + json.error());
-          } else {
-            inputs.json = std::move(*json);
-          }
-        }
-      } else if (!rejection && handler.body == BodyInput::raw) {
+      if (!rejection && handler.admit) {
+        rejection = co_await admission_refusal(server, handler, *inputs);
+        refused = rejection.has_value();
+      }
+      if (!rejection && handler.body != BodyInput::none) {
+        TakenBody body = co_await take_body(server, connection, buffer, head, handler.body, framing, *inputs, place);
+        if (body.read.broken) co_return Exchange{{}, false, false, true};
+        rejection = std::move(body.rejection);
         body_taken = true;
-        BodyRead read = co_await read_body(server, connection, buffer, head, expects_continue && has_body);
-        if (read.broken) co_return Exchange{{}, false, false, true};
-        body_pending = !read.fully_read;
-        inputs.raw_body = std::move(read.body);
-      }
-      std::optional<BlockingBody> body;
-      if (!rejection) {
-        try {
-          auto prepared = handler.prepare(std::move(inputs));
-          if (prepared) body = std::move(*prepared);
-          else rejection = std::move(prepared.error());
-        } catch (const std::exception& failure) {
-          rejection = task_failed(failure.what());
-        }
+        body_pending = !body.read.fully_read;
       }
       if (rejection) exchange.answer = std::move(*rejection);
-      else exchange.answer = co_await run_blocking(server.runtime.blocking_pool, std::move(*body));
+      else exchange.answer = co_await run_handler(server, handler, *inputs);
     }
   }
   // A body nobody read is discarded when it fits the limit, so the connection can go on.
-  if (body_pending && !body_taken && !expects_continue &&
-      !(head.content_length() && *head.content_length() > request_body_limit)) {
-    BodyRead drained = co_await read_body(server, connection, buffer, head, false);
+  if (body_pending && !body_taken && !refused && !framing.expects_continue && !framing.over_limit) {
+    BodyRead drained = co_await read_body(server, connection, buffer, head, false, place);
     if (drained.broken) co_return Exchange{{}, false, false, true};
     body_pending = !drained.fully_read;
   }
   for (auto& field : cors) exchange.answer.headers.push_back(std::move(field));
   exchange.unread_input = body_pending;
-  exchange.keep_alive = wants_keep_alive && !body_pending && !server.stopping;
+  exchange.keep_alive = wants_keep_alive && !body_pending && !refused && !server.stopping;
   co_return exchange;
 }
 
@@ -320,6 +460,8 @@ asio::awaitable<bool> write_answer(HttpServer& server, Connection& connection, A
   response.prepare_payload();
   error_code ec;
   time_limit(connection, server.io_timeout);
+  // Set before the check: a shutdown either sees this limit and shortens it, or is seen here.
+  if (server.stopping) time_limit(connection, std::min<Clock::duration>(server.io_timeout, shutdown_write_limit));
   if (head_only) {
     http::response_serializer<http::string_body> serializer(response);
     co_await http::async_write_header(connection.socket, serializer, asio::redirect_error(asio::use_awaitable, ec));
@@ -363,14 +505,14 @@ asio::awaitable<void> serve_connection(std::shared_ptr<HttpServer> server, std::
       connection->idle = false;
       if (ec || received == 0) break;
       buffer.commit(received);
-    } else if (server->stopping) {
-      break;
     }
+    if (!begin_reading(*server, *connection)) break;
     http::request_parser<http::empty_body> head;
     // The limit is checked per route once the header is known (boost::none is mishandled on 1.74).
     head.body_limit(std::numeric_limits<std::uint64_t>::max());
     co_await http::async_read_header(socket, buffer, head, asio::redirect_error(asio::use_awaitable, ec));
     no_time_limit(*connection);
+    connection->reading = false;
     if (ec) {
       const bool malformed = ec.category() == http_parse_errors() &&
                              ec != http::error::end_of_stream && ec != http::error::partial_message;
@@ -379,6 +521,13 @@ asio::awaitable<void> serve_connection(std::shared_ptr<HttpServer> server, std::
         co_await write_answer(*server, *connection, bad_request, 11, false, false);
         unread_input = true;
       }
+      break;
+    }
+    if (has_unframed_body(head)) {
+      // Read as having no body, its bytes would be taken for the next request.
+      Answer refusal = plain(400, "Transfer-Encoding must end with chunked");
+      co_await write_answer(*server, *connection, refusal, head.get().version(), false, false);
+      unread_input = true;
       break;
     }
     const unsigned version = head.get().version();
@@ -397,7 +546,9 @@ PeerAddress peer_of(const tcp::socket& socket) {
   error_code ec;
   const tcp::endpoint remote = socket.remote_endpoint(ec);
   if (ec) return {};
-  return PeerAddress{remote.address().to_string(), remote.port(), remote.address().is_loopback()};
+  std::string ip = remote.address().to_string();
+  const bool loopback = is_local_machine_peer(ip);
+  return PeerAddress{std::move(ip), remote.port(), loopback};
 }
 
 void start_connection(const std::shared_ptr<HttpServer>& server, int fd, bool ipv6) {
@@ -510,8 +661,17 @@ void begin_shutdown(HttpServer& server) {
     server->acceptor.close(ignored);
     server->accept_pause.cancel();
   });
+  // Requests still arriving are dropped; answers being written get a short while more;
+  // handlers already running finish and write their answers within the same limit.
+  const Clock::rep write_deadline = (Clock::now() + shutdown_write_limit).time_since_epoch().count();
   for (const auto& connection : open) {
-    if (connection->idle) cut(*connection, SHUT_RD);
+    if (connection->idle || connection->reading) {
+      cut(*connection, SHUT_RD);
+      continue;
+    }
+    Clock::rep deadline = connection->deadline;
+    while (deadline > write_deadline && !connection->deadline.compare_exchange_weak(deadline, write_deadline)) {
+    }
   }
 }
 

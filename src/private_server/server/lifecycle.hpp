@@ -9,7 +9,7 @@
 #include <string>
 
 #include "private_server/api/handler_registry.hpp"
-#include "private_server/server/handler.hpp"
+#include "private_server/api/handler.hpp"
 #include "support/json.hpp"
 #include "support/result.hpp"
 

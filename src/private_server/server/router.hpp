@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "private_server/server/handler.hpp"
+#include "private_server/api/handler.hpp"
 
 namespace tolvane::private_server {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "private_server/api/host_setup.hpp"
+#include "private_server/api/handler.hpp"
 
 namespace tolvane::private_server {
 namespace {

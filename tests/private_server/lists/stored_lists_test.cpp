@@ -12,7 +12,7 @@
 #include "private_server/api/unicode_case.hpp"
 #include "private_server/banks/banks_host.hpp"
 #include "private_server/database/raw_database.hpp"
-#include "private_server/server/records.hpp"
+#include "private_server/api/records.hpp"
 #include "support/text.hpp"
 
 namespace tolvane::private_server {

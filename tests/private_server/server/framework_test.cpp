@@ -3,7 +3,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "private_server/server/records.hpp"
+#include "private_server/api/records.hpp"
 #include "private_server/server/route_table.hpp"
 #include "private_server/api/handler_registry.hpp"
 #include "private_server/server/test_host.hpp"
@@ -297,6 +297,21 @@ TEST_F(FrameworkAnswers, MalformedRequestsAreRefused) {
   EXPECT_EQ(answer->status, 400);
   // The server stays up.
   EXPECT_EQ(send_once(port(), get_request("/api/app/banks"))->status, 200);
+}
+
+TEST_F(FrameworkAnswers, BodiesWithoutAKnownEndAreRefusedAndTheConnectionCloses) {
+  // The bytes after the header must never be read as a request of their own.
+  const std::string smuggled = get_request("/api/app/banks", "X-Device-Id: smuggled\r\n");
+  for (const std::string coding : {"gzip", "chunked, gzip", "identity"}) {
+    RawClient client(port());
+    client.send("POST /api/app/banks HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                "Transfer-Encoding: " + coding + "\r\n\r\n" + smuggled);
+    const auto answer = client.read_answer();
+    ASSERT_TRUE(answer.has_value()) << coding;
+    EXPECT_EQ(answer->status, 400) << coding;
+    EXPECT_EQ(answer->header("Connection"), "close") << coding;
+    EXPECT_TRUE(client.closed_by_server()) << coding << ": " << client.pending;
+  }
 }
 
 TEST(RouteRegistry, EveryRegisteredHandlerNamesARoute) {

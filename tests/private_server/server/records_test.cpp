@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "private_server/server/query_string.hpp"
-#include "private_server/server/records.hpp"
+#include "private_server/api/records.hpp"
 
 namespace tolvane::private_server {
 namespace {

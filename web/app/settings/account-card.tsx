@@ -4,7 +4,7 @@ import { useState } from "react";
 import { useQueryClient, type QueryClient } from "@tanstack/react-query";
 import { LogOut, RefreshCcw } from "lucide-react";
 import { toast } from "sonner";
-import { elevatedCardClass } from "../card-surface.ts";
+import { elevatedCardClass } from "../ui/card-surface.ts";
 import {
   AlertDialog,
   AlertDialogAction,

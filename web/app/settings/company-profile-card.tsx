@@ -2,11 +2,11 @@
 // here and stored in the workspace profile through the account update.
 import { useLayoutEffect, useRef, useState, type ChangeEvent } from "react";
 import { Pencil, Save, Trash2 } from "lucide-react";
-import { elevatedCardClass } from "../card-surface.ts";
+import { elevatedCardClass } from "../ui/card-surface.ts";
 import { Button } from "../ui/button.tsx";
 import { cn } from "../ui/cn.ts";
 import { Label } from "../ui/label.tsx";
-import { normalizeWorkspaceProfile, type WorkspaceProfile } from "../workspace-profile.ts";
+import { normalizeWorkspaceProfile, type WorkspaceProfile } from "../services/workspace-profile.ts";
 import { saveCompanyProfile } from "./company-profile.ts";
 
 type SaveState =

@@ -5,9 +5,9 @@ import { useState } from "react";
 import { QueryClient, QueryClientProvider, QueryObserver } from "@tanstack/react-query";
 import { toast } from "sonner";
 import { installFakeFetch, jsonResponse, type FetchCall } from "../../host/testing/fake-network.ts";
-import { saveRuntimeConfig } from "../runtime-config.ts";
+import { saveRuntimeConfig } from "../services/runtime-config.ts";
 import { answer, installFakeShell, removeFakeShell } from "../test-support/fake-shell.ts";
-import { normalizeWorkspaceProfile, saveWorkspaceProfile, type WorkspaceProfile } from "../workspace-profile.ts";
+import { normalizeWorkspaceProfile, saveWorkspaceProfile, type WorkspaceProfile } from "../services/workspace-profile.ts";
 import { SettingsPage } from "./settings-page.tsx";
 
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));

@@ -4,10 +4,10 @@ import { useMemo } from "react";
 import { PrivateHostCard } from "../../host/private-host-card.tsx";
 import { PrintPreferencesCard } from "../../printing/print-preferences-card.tsx";
 import { PrintersCard } from "../../printing/printers-card.tsx";
-import { appVersion } from "../app-info.ts";
-import { PartnerBadge } from "../partner-badge.tsx";
-import { isPrivateLocal } from "../runtime-config.ts";
-import type { WorkspaceProfile } from "../workspace-profile.ts";
+import { appVersion } from "../frame/app-info.ts";
+import { PartnerBadge } from "../frame/partner-badge.tsx";
+import { isPrivateLocal } from "../services/runtime-config.ts";
+import type { WorkspaceProfile } from "../services/workspace-profile.ts";
 import { AccountCard } from "./account-card.tsx";
 import { CompanyProfileCard } from "./company-profile-card.tsx";
 

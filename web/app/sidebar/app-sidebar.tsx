@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { productName } from "../app-info.ts";
-import { navItemsFor, settingsNavItem, type AppType, type NavItem, type ViewId } from "../navigation.ts";
+import { productName } from "../frame/app-info.ts";
+import { navItemsFor, settingsNavItem, type AppType, type NavItem, type ViewId } from "../frame/navigation.ts";
 import { cn } from "../ui/cn.ts";
 import { Sidebar, SidebarBody, SidebarLink, SidebarReveal } from "./sidebar.tsx";
 

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import type { ViewId } from "../navigation.ts";
+import type { ViewId } from "../frame/navigation.ts";
 import { AppSidebar } from "./app-sidebar.tsx";
 import { useSidebar } from "./sidebar.tsx";
 

@@ -1,7 +1,7 @@
 // The records host stand-in of the template pages with chequebooks added: it keeps them
 // newest first and answers each with its current bank and template, as the host does.
 import { jsonResponse } from "../../host/testing/fake-network.ts";
-import type { Bank, ChequeTemplate } from "../../templates/template-model.ts";
+import type { Bank, ChequeTemplate } from "../../app/common/records.ts";
 import { installRecordsHost, type FakeRecordsHost } from "../../templates/testing/fake-records-host.ts";
 
 export type SavedChequebook = Record<string, unknown> & { id: string; bankId: string; templateId: string };

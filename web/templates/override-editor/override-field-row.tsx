@@ -1,13 +1,13 @@
 // One row of the override editor's side panel: the visibility, text size and case mode
 // (or, for the date, the date format) of a box and its second line.
 import type { CaseMode } from "../../printing/case-mode.ts";
-import { dateFormatOptions, type DateFormat } from "../../printing/dates.ts";
+import { dateFormatOptions, type DateFormat } from "../../app/common/dates.ts";
 import { fieldFontSize } from "../../printing/field-lines.ts";
 import { Label } from "../../app/ui/label.tsx";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../app/ui/select.tsx";
 import { Switch } from "../../app/ui/switch.tsx";
 import { ToggleGroup, ToggleGroupItem } from "../../app/ui/toggle-group.tsx";
-import type { TemplateField } from "../template-model.ts";
+import type { TemplateField } from "../../app/common/records.ts";
 import { SizeStepper } from "../placement/size-stepper.tsx";
 import type { FieldRow } from "./override-samples.ts";
 

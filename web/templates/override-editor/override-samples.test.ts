@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { defaultTemplateFields, mergeTemplateFields, type TemplateField } from "../template-model.ts";
+import { defaultTemplateFields, mergeTemplateFields } from "../template-model.ts";
+import { type TemplateField } from "../../app/common/records.ts";
 import { boxText, fieldRows, overrideSampleTexts } from "./override-samples.ts";
 
 // Every character 10 pixels wide at any size: line breaks follow from box widths alone.

@@ -2,7 +2,7 @@
 // is replaced (never changed in place) and the bank's template list is refetched.
 import type { QueryClient } from "@tanstack/react-query";
 import { deleteOverride, saveOverride } from "../../host/records-api.ts";
-import type { ChequeTemplate, TemplateOverride } from "../template-model.ts";
+import type { ChequeTemplate, TemplateOverride } from "../../app/common/records.ts";
 import { overrideKey, templatesKey } from "../template-queries.ts";
 
 type OverriddenTemplate = Pick<ChequeTemplate, "id" | "bankId">;

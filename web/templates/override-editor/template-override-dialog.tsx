@@ -3,8 +3,9 @@
 // "Reset") and reports the outcome with a notice.
 import { useQueryClient } from "@tanstack/react-query";
 import { toast } from "sonner";
-import { applyTemplateOverride, type ChequeTemplate, type TemplateOverride } from "../template-model.ts";
-import { errorText } from "../error-box.tsx";
+import { applyTemplateOverride } from "../template-model.ts";
+import { type ChequeTemplate, type TemplateOverride } from "../../app/common/records.ts";
+import { errorText } from "../../app/common/error-text.ts";
 import { resetTemplateOverride, saveTemplateOverride } from "./override-saving.ts";
 import { TemplateOverrideEditor } from "./template-override-editor.tsx";
 

@@ -6,7 +6,7 @@ import { Circle, Group, Image as KonvaImage, Layer, Rect, Stage, Text } from "re
 import type { KonvaEventObject } from "konva/lib/Node";
 import { fieldTextBox } from "../../printing/cheque-fields.ts";
 import { chequeFontFamily, measureTextWidth } from "../../printing/line-fit.ts";
-import type { TemplateField } from "../template-model.ts";
+import type { TemplateField } from "../../app/common/records.ts";
 import {
   boundBoxPosition,
   boundToStage,

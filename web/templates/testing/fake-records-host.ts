@@ -2,9 +2,9 @@
 // and uploads in memory and answers the way the host does, while every request is
 // recorded. A test replaces any one route's answer to make it fail or wait.
 import { installFakeFetch, jsonResponse, type FetchCall } from "../../host/testing/fake-network.ts";
-import { saveRuntimeConfig } from "../../app/runtime-config.ts";
-import { saveWorkspaceProfile } from "../../app/workspace-profile.ts";
-import type { Bank, ChequeTemplate, TemplateOverride } from "../template-model.ts";
+import { saveRuntimeConfig } from "../../app/services/runtime-config.ts";
+import { saveWorkspaceProfile } from "../../app/services/workspace-profile.ts";
+import type { Bank, ChequeTemplate, TemplateOverride } from "../../app/common/records.ts";
 
 export const hostBase = "http://127.0.0.1:3584";
 

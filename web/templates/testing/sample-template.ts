@@ -1,6 +1,6 @@
 // A user template on a drawn cheque picture, for the editor and creator tests.
 import { chequePicture } from "../../testing/cheque-picture.ts";
-import type { ChequeTemplate } from "../template-model.ts";
+import type { ChequeTemplate } from "../../app/common/records.ts";
 
 export function sampleTemplate(changes: Partial<ChequeTemplate> = {}): ChequeTemplate {
   return {

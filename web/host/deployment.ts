@@ -52,6 +52,14 @@ async function repairCatalog(hostAddress: string, profile: WorkspaceProfile): Pr
   if (!(await fetchCatalogStatus(hostAddress, profile))) startCatalogSync(hostAddress, profile).catch(() => {});
 }
 
+// Settings' Refresh: on the host computer, a catalog that is not ready is fetched again.
+export async function retryCatalogSync(): Promise<void> {
+  const profile = loadWorkspaceProfile();
+  const config = getRuntimeConfig();
+  if (profile?.deploymentMode !== "private" || !isPrivateLocal(config)) return;
+  await repairCatalog(config.apiBaseUrl, profile);
+}
+
 export async function setUpAsHost(profile: WorkspaceProfile): Promise<void> {
   const status = await ensurePrivateHostRunning();
   const localUrl = status.localUrl!;

@@ -1,6 +1,6 @@
 // The job's cheques, one row each: every cheque's own payee, date, crossing, memo and
 // amount, which of its fields print, its preview, and its printing.
-import { memo, useCallback, useEffect, useMemo, useState, type Dispatch, type SetStateAction } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type Dispatch, type SetStateAction } from "react";
 import { PayeeCombobox } from "../app/widgets/payee-combobox.tsx";
 import { filterPayees, findSavedPayee, normalizeName } from "../app/common/names.ts";
 import type { Payee } from "../app/common/records.ts";
@@ -14,7 +14,8 @@ import type { DrawingTemplate, FieldVisibility } from "../printing/cheque-fields
 import { noCrossing } from "../printing/crossing-options.ts";
 import type { GeneratedCheque } from "../printing/schedules.ts";
 import type { ChequeFieldVisibility } from "./cheque-job-record.ts";
-import { ChequePreviewCell } from "./cheque-preview-cell.tsx";
+import { ChequePreviewCell, previewHeightPx, tableScrollContainerSelector } from "./cheque-preview-cell.tsx";
+import { rowWindow, useVisibleBand } from "./row-window.ts";
 import { draggedWidth, jobTableColumns, type ColumnDrag, type JobTableColumn } from "./job-table-columns.ts";
 
 export interface ChequeJobTableProps {
@@ -53,6 +54,13 @@ type RowCallbacks = Pick<
   | "onUpdateChequeAmount"
   | "onUpdateChequeMemo"
 >;
+
+// Every row has this height (its inputs and padding), and a preview row its area's; the
+// rows drawn are worked out from them.
+const rowHeight = 53;
+const previewRowHeight = previewHeightPx + 17;
+const overscan = 8;
+const initialBandHeight = 1200;
 
 const pinnedClass = (column: JobTableColumn) =>
   column.pinned === "left" ? "sticky left-0 z-10 bg-white" : column.pinned === "right" ? "sticky right-0 z-10 bg-white" : "";
@@ -230,7 +238,13 @@ const ChequeRow = memo(function ChequeRow({
 
   return (
     <>
-      <tr data-slot="table-row" data-cheque-id={id} className="border-b hover:bg-muted/30">
+      <tr
+        data-slot="table-row"
+        data-cheque-id={id}
+        aria-rowindex={cheque.number + 1}
+        className="border-b hover:bg-muted/30"
+        style={{ height: rowHeight }}
+      >
         {columns.map((column) => (
           <td key={column.id} data-slot="table-cell" className={cn("overflow-hidden p-2 align-middle", pinnedClass(column))}>
             {cell(column)}
@@ -308,6 +322,13 @@ export function ChequeJobTable({
     });
   }, []);
 
+  const bodyRef = useRef<HTMLTableSectionElement>(null);
+  const band = useVisibleBand(bodyRef, tableScrollContainerSelector, initialBandHeight);
+  const rows = rowWindow(
+    cheques.map((cheque) => expanded.has(cheque.id)),
+    band,
+    { rowHeight, previewHeight: previewRowHeight, overscan },
+  );
   const printed = new Set(printedChequeIds);
   const tableWidth = columns.reduce((sum, column) => sum + widthOf(column), 0);
   const headerChecked = (column: JobTableColumn) => {
@@ -322,14 +343,18 @@ export function ChequeJobTable({
       data-cheque-job-table-scroll-container="true"
       className={cn("w-full overflow-x-auto rounded-[1.5rem] border border-border/60 bg-white", drag && "cursor-col-resize select-none")}
     >
-      <table className="text-sm" style={{ tableLayout: "fixed", width: tableWidth, minWidth: tableWidth }}>
+      <table
+        className="text-sm"
+        aria-rowcount={cheques.length + 1}
+        style={{ tableLayout: "fixed", width: tableWidth, minWidth: tableWidth }}
+      >
         <colgroup>
           {columns.map((column) => (
             <col key={column.id} style={{ width: widthOf(column) }} />
           ))}
         </colgroup>
         <thead>
-          <tr className="border-b">
+          <tr className="border-b" aria-rowindex={1}>
             {columns.map((column) => (
               <th
                 key={column.id}
@@ -361,8 +386,9 @@ export function ChequeJobTable({
             ))}
           </tr>
         </thead>
-        <tbody>
-          {cheques.map((cheque) => (
+        <tbody ref={bodyRef}>
+          {rows.spaceAbove > 0 ? <tr aria-hidden style={{ height: rows.spaceAbove }} /> : null}
+          {cheques.slice(rows.first, rows.end).map((cheque) => (
             <ChequeRow
               key={cheque.id}
               template={template}
@@ -381,6 +407,7 @@ export function ChequeJobTable({
               {...rowCallbacks}
             />
           ))}
+          {rows.spaceBelow > 0 ? <tr aria-hidden style={{ height: rows.spaceBelow }} /> : null}
         </tbody>
       </table>
     </div>

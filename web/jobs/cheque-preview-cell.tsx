@@ -50,7 +50,12 @@ export function ChequePreviewCell({
   }, [ratio]);
 
   return (
-    <div ref={cellRef} data-slot="cheque-preview-cell" className="flex justify-center py-2" style={{ minHeight: previewHeightPx }}>
+    <div
+      ref={cellRef}
+      data-slot="cheque-preview-cell"
+      className="flex items-center justify-center overflow-hidden py-2"
+      style={{ height: previewHeightPx + 16 }}
+    >
       <ChequePreview
         template={template}
         cheque={cheque}

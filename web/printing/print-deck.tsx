@@ -147,6 +147,53 @@ export function PrintPage({
   );
 }
 
+// A few pages are drawn while earlier ones are still being encoded; more would only hold
+// more full-size canvases in memory at once.
+const pagesInFlight = 4;
+
+/** Lets the window draw and take input between pages, so a long deck never freezes it. */
+export function yieldToMainThread(): Promise<void> {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
+/**
+ * Renders every page, a few at a time and giving the main thread back after each; a page
+ * that fails is null. Stops starting pages once the request is superseded.
+ */
+export async function renderPages<T>(
+  targets: readonly T[],
+  render: (target: T) => Promise<string>,
+  isSuperseded: () => boolean,
+): Promise<(string | null)[]> {
+  const images: (string | null)[] = targets.map(() => null);
+  let next = 0;
+  const lane = async () => {
+    while (next < targets.length && !isSuperseded()) {
+      const index = next;
+      next += 1;
+      try {
+        images[index] = await render(targets[index]);
+      } catch {
+        images[index] = null;
+      }
+      await yieldToMainThread();
+    }
+  };
+  await Promise.all(Array.from({ length: Math.min(pagesInFlight, targets.length) }, lane));
+  return images;
+}
+
+function releaseImage(url: string) {
+  if (url.startsWith("blob:")) URL.revokeObjectURL(url);
+}
+
 interface DeckRender {
   renderKey: string;
   images: (string | null)[];
@@ -181,22 +228,25 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
       return;
     }
     let superseded = false;
-    Promise.allSettled(
-      targets.map((cheque) =>
-        renderChequeImage(template, cheque, {
+    const made: string[] = [];
+    renderPages(
+      targets,
+      async (cheque) => {
+        const url = await renderChequeImage(template, cheque, {
           printableFieldVisibility: printableFieldVisibility?.[cheque.id],
           includeBackgroundImage: false,
           printPreferences,
-        }),
-      ),
-    ).then(
-      (results) => {
-        if (superseded) return;
-        setRendered({
-          renderKey,
-          images: results.map((result) => (result.status === "fulfilled" ? result.value : null)),
-          status: results.every((result) => result.status === "fulfilled") ? "ready" : "error",
         });
+        made.push(url);
+        // A page finished for a superseded request is never shown.
+        if (superseded) releaseImage(url);
+        return url;
+      },
+      () => superseded,
+    ).then(
+      (images) => {
+        if (superseded) return;
+        setRendered({ renderKey, images, status: images.every((image) => image !== null) ? "ready" : "error" });
       },
       () => {
         if (!superseded) setRendered({ renderKey, images: targets.map(() => null), status: "error" });
@@ -204,6 +254,7 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
     );
     return () => {
       superseded = true;
+      made.forEach(releaseImage);
     };
   }, [request]);
 

@@ -1,13 +1,14 @@
-// The real window's save dialog under Xvfb: a download from the page goes through GTK's
-// save dialog, answered with keystrokes. (WebKit hands the file choosers of a view under
-// WebDriver to the driver, so GTK's file chooser is tested natively.)
+// Spreadsheet files in the real window under Xvfb: the web view reads a spreadsheet on a
+// worker thread from the app's own scheme, and a download from the page goes through
+// GTK's save dialog, answered with keystrokes. (WebKit hands the file choosers of a view
+// under WebDriver to the driver, so GTK's file chooser is tested natively.)
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chequeSampleFileName, chequeSampleRows } from "../../web/jobs/import/cheque-import.ts";
 import { sampleCsvText } from "../../web/jobs/import/sample-template.ts";
 import { answerDialog } from "./gtk-dialogs.ts";
-import { launchApp, makeUserFolders, waitFor, type RunningApp, type Session } from "./webdriver.ts";
+import { automationBinary, launchApp, makeUserFolders, waitFor, type RunningApp, type Session } from "./webdriver.ts";
 
 const pageValue = <T>(session: Session, script: string, ...args: unknown[]) =>
   session.execute<T | null>(script, ...args).then((value) => value ?? undefined);
@@ -41,7 +42,7 @@ const downloadEnd = (session: Session, index: number) =>
     "the end of the download",
   );
 
-describe("downloads from the main window", () => {
+describe("spreadsheet files in the main window", () => {
   const folders = makeUserFolders();
   const home = folders.env.HOME;
   const downloads = join(home, "Saved downloads");
@@ -56,6 +57,24 @@ describe("downloads from the main window", () => {
   afterAll(async () => {
     await app?.stop();
     folders.remove();
+  });
+
+  it("reads a spreadsheet on a worker thread served from the app's own scheme", async () => {
+    const assets = join(automationBinary(), "..", "..", "web-dist", "assets");
+    const worker = readdirSync(assets).find((name) => /^import-worker-.*\.js$/.test(name));
+    expect(worker).toBeDefined();
+    const result = await app.session.executeAsync<{ errors: string[]; data: { sheetName: string; cheques: { date: string }[] } | null }>(
+      `const [url, text, done] = arguments;
+       const worker = new Worker(url, { type: "module" });
+       worker.onmessage = (event) => done(event.data);
+       worker.onerror = (event) => done({ errors: ["worker: " + event.message], data: null });
+       const bytes = new TextEncoder().encode(text);
+       worker.postMessage({ kind: "cheques", file: { fileName: "sample.csv", bytes }, decimalPlaces: 2 });`,
+      `tolvane://localhost/assets/${worker}`,
+      sampleCsvText(chequeSampleRows),
+    );
+    expect(result.errors).toEqual([]);
+    expect(result.data?.cheques.map(({ date }) => date)).toEqual(["15/05/2026", "15/06/2026"]);
   });
 
   it("saves a download whole in the Downloads folder, and says when nothing was saved", async () => {

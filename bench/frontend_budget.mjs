@@ -2,55 +2,16 @@
 // first paint in Chromium. Targets: under 300 KB and under 500 ms.
 // Usage: node bench/frontend_budget.mjs [built front-end folder]
 // Without a folder it builds the front end into a temporary folder first.
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, existsSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { dirname, extname, join, normalize } from "node:path";
-import { createRequire } from "node:module";
-import { fileURLToPath } from "node:url";
+import { readFileSync } from "node:fs";
 import { brotliCompressSync, constants } from "node:zlib";
-
-const root = join(dirname(fileURLToPath(import.meta.url)), "..");
-const web = join(root, "web");
-const require = createRequire(join(web, "package.json"));
-const { chromium } = require("playwright-core");
-const ts = require("typescript");
+import { chromium, chromiumLaunchOptions, frontEndDist, origin, serveFrontEnd } from "./front-end-harness.mjs";
 
 const runs = 7;
-const origin = "http://tolvane.localhost";
-const types = {
-  ".html": "text/html",
-  ".js": "text/javascript",
-  ".css": "text/css",
-  ".woff2": "font/woff2",
-  ".png": "image/png",
-  ".ico": "image/x-icon",
-  ".svg": "image/svg+xml",
-};
-
-function chromiumLaunchOptions() {
-  const source = readFileSync(join(web, "chromium.ts"), "utf8");
-  const { outputText } = ts.transpileModule(source, { compilerOptions: { module: ts.ModuleKind.CommonJS } });
-  const module = { exports: {} };
-  new Function("exports", "module", "process", outputText)(module.exports, module, process);
-  return module.exports.chromiumLaunchOptions();
-}
-
-function buildFrontEnd() {
-  const out = mkdtempSync(join(tmpdir(), "tolvane-budget-"));
-  execFileSync("npx", ["vite", "build", "--logLevel", "error"], {
-    cwd: web,
-    env: { ...process.env, TOLVANE_WEB_OUT_DIR: out },
-    stdio: "inherit",
-  });
-  return out;
-}
 
 const brotliSize = (bytes) =>
   brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
 
-const dist = process.argv[2] ?? buildFrontEnd();
-if (!existsSync(join(dist, "index.html"))) throw new Error(`No index.html in ${dist}`);
+const dist = frontEndDist(process.argv[2]);
 
 // A stored workspace, so the start draws the loading screen while the
 // connection check waits for a service that never answers.
@@ -65,14 +26,8 @@ async function loadOnce(browser) {
     for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
   }, storedWorkspace);
   const served = new Set();
-  await context.route(`${origin}/**`, async (route) => {
-    const path = new URL(route.request().url()).pathname;
-    if (path.startsWith("/api/")) return; // left unanswered: the check keeps loading
-    const file = normalize(join(dist, path === "/" ? "index.html" : path));
-    if (!file.startsWith(dist) || !existsSync(file)) return route.fulfill({ status: 404, body: "" });
-    served.add(file);
-    await route.fulfill({ status: 200, body: readFileSync(file), contentType: types[extname(file)] ?? "application/octet-stream" });
-  });
+  // API requests are left unanswered: the check keeps loading.
+  await serveFrontEnd(context, dist, { served });
   const page = await context.newPage();
   await page.goto(`${origin}/`, { waitUntil: "load" });
   const paint = await page.evaluate(

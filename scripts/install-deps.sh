@@ -9,7 +9,7 @@ packages=(
   libboost-dev libboost-system-dev
   nlohmann-json3-dev libsqlite3-dev libssl-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev libicu-dev
   libgtest-dev libgmock-dev
-  xvfb xauth dbus-x11 chromium
+  xvfb xauth dbus-x11 xdotool chromium
   cups cups-client cups-bsd poppler-utils
   wrk nginx-light
 )

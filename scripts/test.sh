@@ -44,7 +44,7 @@ run_step "native build with sanitizers" bash "$root/scripts/build.sh" "$root/bui
 run_step "native tests with sanitizers" bash -c "ASAN_OPTIONS=detect_leaks=0 ctest --test-dir '$root/build-asan' --output-on-failure -j8 2>&1 | tee '$logs/ctest-asan.log'; exit \${PIPESTATUS[0]}"
 note_ctest "$logs/ctest-asan.log"
 
-run_step "front-end tests" bash -c "cd '$root/web' && npx tsc --noEmit -p . && npx vitest run --passWithNoTests --reporter=default --reporter=json --outputFile.json='$logs/vitest.json'"
+run_step "front-end tests" bash -c "cd '$root/web' && npx tsc --noEmit -p . && npx eslint . && npx vitest run --passWithNoTests --reporter=default --reporter=json --outputFile.json='$logs/vitest.json'"
 note_vitest "$logs/vitest.json"
 
 if [ -x "$root/e2e/run.sh" ]; then

@@ -114,4 +114,24 @@ std::string print_route_script() {
 )js";
 }
 
+std::string file_accept_script() {
+  return R"js((() => {
+  if (window.location.protocol !== "tolvane:" || window !== window.top) return;
+  document.addEventListener(
+    "click",
+    (event) => {
+      const input = event.target;
+      if (input instanceof HTMLInputElement && input.type === "file") window.__tolvaneFileAccept = input.accept;
+    },
+    true,
+  );
+})();
+)js";
+}
+
+std::string take_file_accept_expression() {
+  return "(() => { const accept = window.__tolvaneFileAccept; window.__tolvaneFileAccept = undefined; "
+         "return typeof accept === \"string\" ? accept : \"\"; })()";
+}
+
 }  // namespace tolvane::shell

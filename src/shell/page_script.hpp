@@ -12,4 +12,12 @@ std::string print_route_script();
 // last @page rule that applies to print, or A4 portrait.
 std::string page_size_expression();
 
+// Runs at document start in the app's own page: remembers the accept list of the file
+// input last clicked, which WebKit does not hand to the file chooser for extensions.
+std::string file_accept_script();
+
+// An expression that evaluates, in the page, to that accept list ("" when none) and
+// forgets it, so a later chooser never sees a stale list.
+std::string take_file_accept_expression();
+
 }  // namespace tolvane::shell

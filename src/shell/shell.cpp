@@ -8,6 +8,7 @@
 
 #include "shell/asset_scheme.hpp"
 #include "shell/bridge_message.hpp"
+#include "shell/file_dialogs.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/page_script.hpp"
 
@@ -142,18 +143,21 @@ WebKitWebContext* make_web_context(const ShellSettings& settings) {
   return context;
 }
 
+void add_page_script(WebKitUserContentManager* manager, const std::string& source) {
+  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
 WebKitUserContentManager* make_content_manager(ShellState& state) {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   const std::string name(bridge_handler_name);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, name.c_str(), nullptr);
   g_signal_connect(manager, ("script-message-with-reply-received::" + name).c_str(), G_CALLBACK(on_script_message),
                    &state);
-  const std::string script = print_route_script();
-  WebKitUserScript* print_route =
-      webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(manager, print_route);
-  webkit_user_script_unref(print_route);
+  add_page_script(manager, print_route_script());
+  add_page_script(manager, file_accept_script());
   return manager;
 }
 
@@ -214,6 +218,7 @@ void run_shell(const ShellSettings& settings, CommandHandler handler, CommandHan
   g_signal_connect(view, "create", G_CALLBACK(on_create_window), nullptr);
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), window);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  handle_file_dialogs(context, state.main);
   if (automation) hooks.allow_automation(context, view);
 
   const std::string url = std::string(app_scheme) + "://" + std::string(app_host) + "/" + settings.main_window.url;

@@ -2,6 +2,7 @@
 #include <sodium.h>
 
 #include <set>
+#include <tuple>
 
 #include "app/configuration.hpp"
 #include "support/json.hpp"
@@ -30,28 +31,48 @@ std::string base64_decode(const std::string& text) {
 
 }  // namespace
 
-TEST(Configuration, NamesTheApplicationAndItsOneWindow) {
+TEST(Configuration, ReadsTheProductItsWindowAndTheReleaseKeyFromItsSources) {
+  const auto good = built_in_configuration_sources();
+  const std::string product = R"({"productName":"Ledgerly","version":"3.4.5-rc.1"})";
+  const std::string app = R"({"identifier":"com.example.ledgerly",
+    "windows":[{"label":"main","url":"start.html","title":"Ledgerly","width":1300,"height":900,"minWidth":1000}],
+    "plugins":{"updater":{"endpoints":["https://example.test/latest"],"target":"linux","arch":"aarch64","pubkey":"dev-key"}},
+    "package":{"authors":"Office IT"}})";
+  struct Case {
+    std::string name;
+    std::string_view release_key;
+    std::string pubkey;
+  };
+  for (const Case& c : std::vector<Case>{{"development build", "", "dev-key"}, {"release build", "release-key", "release-key"}}) {
+    auto config = build_configuration({}, {product, app, good.permissions_json, c.release_key});
+    ASSERT_TRUE(config.has_value()) << c.name << ": " << config.error();
+    EXPECT_EQ(config->product_name, "Ledgerly") << c.name;
+    EXPECT_EQ(config->package.name, "Ledgerly") << c.name;
+    EXPECT_EQ((std::vector<int>{config->package.version.major, config->package.version.minor, config->package.version.patch}),
+              (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(config->package.authors, "Office IT");
+    EXPECT_EQ(config->identifier, "com.example.ledgerly");
+    ASSERT_EQ(config->windows.size(), 1u);
+    const auto& window = config->windows.front();
+    EXPECT_EQ(std::tuple(window.label, window.url, window.title), std::tuple("main", "start.html", "Ledgerly"));
+    EXPECT_EQ(std::tuple(window.width, window.height), std::tuple(1300.0, 900.0));
+    EXPECT_EQ(window.min_width, 1000.0);
+    EXPECT_EQ(config->updater.target + "-" + config->updater.arch, "linux-aarch64");
+    EXPECT_EQ(config->updater.pubkey, c.pubkey) << c.name;
+    EXPECT_EQ(config->updater.development_pubkey, "dev-key") << c.name;
+  }
+}
+
+TEST(Configuration, TheShippedWindowIsTheMainPageAndFitsItsMinimum) {
   const auto config = built_in();
-  EXPECT_EQ(config.product_name, "TOLVANE");
-  EXPECT_EQ(config.version, "2.56.1");
-  EXPECT_EQ(config.package.name, "TOLVANE");
-  EXPECT_EQ((std::vector<int>{config.package.version.major, config.package.version.minor, config.package.version.patch}),
-            (std::vector<int>{2, 56, 1}));
-
-  // Three dot-separated labels beginning "com.".
-  EXPECT_TRUE(config.identifier.starts_with("com."));
-  EXPECT_EQ(std::count(config.identifier.begin(), config.identifier.end(), '.'), 2);
-  EXPECT_EQ(config.identifier.find(".."), std::string::npos);
-
   ASSERT_EQ(config.windows.size(), 1u);
   const auto& main = config.windows.front();
+  // The shell opens the window labelled "main" on the embedded index page.
   EXPECT_EQ(main.label, "main");
   EXPECT_EQ(main.url, "index.html");
-  EXPECT_EQ(main.title, "TOLVANE");
-  EXPECT_EQ(main.width, 1200);
-  EXPECT_EQ(main.height, 800);
-  EXPECT_EQ(main.min_width, 1024);
-  EXPECT_EQ(main.min_height, 720);
+  ASSERT_TRUE(main.min_width && main.min_height);
+  EXPECT_GE(main.width, *main.min_width);
+  EXPECT_GE(main.height, *main.min_height);
 }
 
 TEST(Configuration, UpdaterAsksForThisPlatformAndHoldsAMinisignKey) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <jsc/jsc.h>
 
+#include "shell/download_report.hpp"
 #include "shell/page_script.hpp"
 #include "support/json.hpp"
 
@@ -149,4 +150,42 @@ TEST(PrintRouteScript, TurnsWindowPrintIntoThePrintCommandOnTheAppsOwnPageOnly) 
         << c.protocol;
     g_object_unref(context);
   }
+}
+
+TEST(FileAcceptScript, RemembersTheAcceptListOfTheFileInputLastClickedAndHandsItOverOnce) {
+  JSCContext* context = new_context();
+  evaluate_to_text(context, R"js(
+    class HTMLInputElement { constructor(type, accept) { this.type = type; this.accept = accept; } }
+    var listeners = [];
+    var document = { addEventListener: (type, listener, capture) => listeners.push({ type, listener, capture }) };
+    var window = { location: { protocol: "tolvane:" } };
+    window.top = window;
+    var click = (target) => listeners.forEach(({ type, listener }) => type === "click" && listener({ target }));
+  )js");
+  evaluate_to_text(context, shell::file_accept_script());
+  const std::string take = shell::take_file_accept_expression();
+  EXPECT_EQ(evaluate_to_text(context, "JSON.stringify(listeners.map(({ type, capture }) => [type, capture]))"),
+            R"([["click",true]])");
+  EXPECT_EQ(evaluate_to_text(context, take), "");
+  evaluate_to_text(context, R"(click(new HTMLInputElement("file", ".csv,.xlsx")))");
+  evaluate_to_text(context, R"(click(new HTMLInputElement("text", ".txt")); click({ type: "file", accept: ".png" }))");
+  EXPECT_EQ(evaluate_to_text(context, take), ".csv,.xlsx");
+  EXPECT_EQ(evaluate_to_text(context, take), "");
+  g_object_unref(context);
+}
+
+TEST(DownloadEndedScript, RaisesTheEventWithTheDetailIntact) {
+  JSCContext* context = new_context();
+  evaluate_to_text(context, R"js(
+    class CustomEvent { constructor(type, init) { this.type = type; this.detail = init.detail; } }
+    var raised = [];
+    var window = { dispatchEvent: (event) => raised.push(event) };
+  )js");
+  const std::string message = "Cannot write in /home/o\"ffice</script>\u2028: \xff denied";
+  evaluate_to_text(context, shell::download_ended_script("blob:tolvane://localhost/1f2e", "failed", message));
+  EXPECT_EQ(evaluate_to_text(context, "raised.length + ' ' + raised[0].type + ' ' + JSON.stringify(raised[0].detail)"),
+            "1 marrowbeckfern:download-ended "
+            R"({"url":"blob:tolvane://localhost/1f2e","status":"failed","message":"Cannot write in /home/o\"ffice</script>)"
+            "\u2028: \ufffd denied\"}");
+  g_object_unref(context);
 }

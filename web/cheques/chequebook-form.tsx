@@ -12,7 +12,7 @@ import { Label } from "../app/ui/label.tsx";
 import { ErrorBox } from "../app/widgets/error-box.tsx";
 import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 import { banksQuery, templatesQuery } from "../templates/template-queries.ts";
-import { templateCardLayout, templateSizeLabel, type TemplateCardLayout } from "../templates/template-size.ts";
+import { templateCardLayout, templateSizeLabel, useNaturalSizes, type TemplateCardLayout } from "../templates/template-size.ts";
 import { BankPicker } from "./bank-picker.tsx";
 import {
   canSubmit,
@@ -114,10 +114,11 @@ function TemplateChoice({
   chosenId: string;
   onChoose: (templateId: string) => void;
 }) {
+  const list = templates ?? [];
+  const naturals = useNaturalSizes(list);
   if (!bank) {
     return <p className="text-sm text-muted-foreground">Select a bank first to load its cheque templates.</p>;
   }
-  const list = templates ?? [];
   return (
     <div className="flex flex-col gap-3">
       {error ? <ErrorBox message={errorText(error, String(error))} /> : null}
@@ -130,7 +131,7 @@ function TemplateChoice({
             <TemplateCard
               key={`${index}:${template.id}`}
               template={template}
-              layout={templateCardLayout(template, list)}
+              layout={templateCardLayout(template, list, naturals)}
               chosen={template.id === chosenId}
               onChoose={() => onChoose(template.id)}
             />

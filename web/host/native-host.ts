@@ -18,7 +18,7 @@ export async function startPrivateServer(lanAccess = false): Promise<PrivateServ
     return await invoke<PrivateServerStatus>("start_private_server", { lanAccess });
   } catch (failure) {
     if (failure instanceof Error) throw failure;
-    throw new Error(`Unable to start the embedded Private host: ${String(failure)}`);
+    throw new Error(`Unable to start the embedded Private host: ${String(failure)}`, { cause: failure });
   }
 }
 

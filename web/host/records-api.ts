@@ -56,8 +56,10 @@ export async function updateBank<B extends { id: string; name: string }>(bank: B
   return (await apiRequest<{ bank: B }>("PUT", "/api/app/banks", body)).bank;
 }
 
-export async function deleteBank(bankId: string): Promise<void> {
-  await apiRequest("DELETE", "/api/app/banks", { bankId });
+export async function deleteBank(bankId: string, safetyPassword?: string): Promise<void> {
+  const body: ApiRecord = { bankId };
+  if (safetyPassword !== undefined) body.safetyPassword = safetyPassword;
+  await apiRequest("DELETE", "/api/app/banks", body);
 }
 
 // Cheque templates and their overrides.

@@ -15,12 +15,33 @@ export async function readUploadResponse<T = unknown>(response: Response): Promi
   throw new Error(error === undefined || error === null ? "Upload request failed." : String(error));
 }
 
-export async function uploadImage(file: Blob, assetType: string): Promise<UploadResult> {
+function imageForm(file: Blob, assetType: string): FormData {
   const form = new FormData();
   form.append("file", file);
   form.append("assetType", assetType);
+  return form;
+}
+
+async function postImageForm(form: FormData): Promise<UploadResult> {
   const url = resolveApiUrl("/api/app/uploads/image");
   return readUploadResponse(await apiFetch(url, { method: "POST", headers: authHeaders(), body: form }));
+}
+
+export async function uploadImage(file: Blob, assetType: string): Promise<UploadResult> {
+  return postImageForm(imageForm(file, assetType));
+}
+
+/** Only measures the image: nothing is stored. */
+export async function uploadImageMetadata(file: Blob, assetType: string): Promise<UploadResult> {
+  const form = imageForm(file, assetType);
+  form.append("metadataOnly", "true");
+  return postImageForm(form);
+}
+
+/** Bytes as whole or one-decimal mebibytes: 4,194,304 bytes are "4 MB". */
+export function formatMegabytes(bytes: number): string {
+  const megabytes = bytes / 1_048_576;
+  return `${Number.isInteger(megabytes) ? megabytes : megabytes.toFixed(1)} MB`;
 }
 
 export async function deleteUpload(key: string): Promise<unknown> {

@@ -10,6 +10,22 @@ import { chequeCountOf, generateCheques, type GeneratedCheque, type ScheduleTemp
 import { currencyByCode } from "../printing/words.ts";
 import type { ChequeFieldVisibility, ChequeJobValues, ChequeOverride } from "./cheque-job-record.ts";
 
+/** The values that shape a job's cheques. */
+export type ScheduleValues = Pick<
+  ChequeJobValues,
+  | "payee"
+  | "crossing"
+  | "memo"
+  | "currencyCode"
+  | "decimalPlaces"
+  | "amount"
+  | "mode"
+  | "frequency"
+  | "chequeCount"
+  | "startDate"
+  | "chequeOverrides"
+>;
+
 export interface ScheduleOptions {
   today?: Date;
   measure?: TextMeasure;
@@ -22,7 +38,7 @@ export interface ScheduleOptions {
  */
 export function chequesWithOverrides(
   template: ScheduleTemplate,
-  values: ChequeJobValues,
+  values: ScheduleValues,
   options: ScheduleOptions = {},
 ): GeneratedCheque[] {
   const generated = generateCheques(

@@ -23,7 +23,7 @@ export interface ChequeOverride {
 export type ChequeFieldVisibility = Record<string, Record<string, boolean>>;
 
 /** What the job editor edits; a save sends these between the template and the cheques. */
-export interface ChequeJobValues {
+export type ChequeJobValues = {
   payee: string;
   crossing: string;
   memo: string;
@@ -42,7 +42,7 @@ export interface ChequeJobValues {
   printedChequeIds: string[];
   chequeOverrides: Record<string, ChequeOverride>;
   chequePrintableFieldVisibility: ChequeFieldVisibility;
-}
+};
 
 /** A saved job as the host answers it. */
 export interface ChequeJob extends ChequeJobValues {
@@ -54,12 +54,12 @@ export interface ChequeJob extends ChequeJobValues {
   updatedAt?: string;
 }
 
-export interface ChequeJobSaveBody extends ChequeJobValues {
+export type ChequeJobSaveBody = ChequeJobValues & {
   jobId?: string;
   bank: Bank;
   template: ChequeTemplate;
   cheques: GeneratedCheque[];
-}
+};
 
 export const defaultDecimalPlaces = 2;
 export const defaultFrequency = "1m";

@@ -29,6 +29,7 @@ import {
 } from "./cheque-back-model.ts";
 import { backsideTextAttrs, loadBacksideFont, renderBacksidePicture } from "./cheque-back-picture.ts";
 import { chequeGeometry, type GeometryTemplate } from "./cheque-geometry.ts";
+import { useKeyedValue } from "../app/common/use-keyed-value.ts";
 import { usePrintFlag } from "./print-flag.ts";
 
 export interface PrintBacksidePageProps {
@@ -100,9 +101,11 @@ export function PrintBacksidePage({ template, templateName, initialChequeCount, 
 
   // The printed picture follows every change of the box, the text's look and the stage.
   const pictureKey = JSON.stringify([layout, stageWidth, stageHeight, template.imageWidth]);
+  const picturing = useKeyedValue({ layout, stageWidth, stageHeight, imageWidth: template.imageWidth }, pictureKey);
   useEffect(() => {
+    const { layout, stageWidth, stageHeight, imageWidth } = picturing;
     let current = true;
-    const pixelRatio = backsidePixelRatio(template.imageWidth, stageWidth);
+    const pixelRatio = backsidePixelRatio(imageWidth, stageWidth);
     renderBacksidePicture(layout, stageWidth, stageHeight, pixelRatio).then(
       (url) => current && setPicture(url),
       (failure) => {
@@ -113,8 +116,7 @@ export function PrintBacksidePage({ template, templateName, initialChequeCount, 
     return () => {
       current = false;
     };
-    // The key holds every input of the picture.
-  }, [pictureKey]);
+  }, [picturing]);
 
   const print = () => {
     if (!picture) return;

@@ -215,8 +215,8 @@ describe("print page", () => {
   });
 });
 
-describe("a person looks", () => {
-  it("shows the preview and the turned, mirrored raster", async () => {
+describe("the picture a person looks at", () => {
+  it("shows the preview above the turned, mirrored raster", async () => {
     const raster = await renderChequeImage(template, cheque, {
       chequeImageUrl: template.imageUrl,
       printPreferences: { orientation: "portrait", alignment: "top-left", flipHorizontal: true, flipVertical: false },
@@ -227,7 +227,21 @@ describe("a person looks", () => {
         <img src={raster} alt="raster" style={{ width: height / 2, height: width / 2, outline: "1px solid #999" }} />
       </div>,
     );
-    await document.querySelector<HTMLImageElement>('img[alt="raster"]')!.decode();
+    const shown = document.querySelector<HTMLImageElement>('img[alt="raster"]')!;
+    await shown.decode();
+    // What the picture holds: the preview at 300 px over the raster, both whole in the
+    // window; the raster stands upright (turned) with the red mark kept on the left
+    // (mirrored back) and the blue one below it.
+    const preview = rectOf(document.querySelector("[data-cheque-preview-stage]")!);
+    const picture = rectOf(shown);
+    expect(preview.width).toBeCloseTo(300, 0);
+    expect(picture.top).toBeGreaterThanOrEqual(preview.bottom);
+    for (const rect of [preview, picture]) expect(rect.bottom).toBeLessThanOrEqual(window.innerHeight);
+    expect(picture.height).toBeGreaterThan(picture.width);
+    expect(document.querySelector('[data-field-key="payee"]')!.textContent).toBe("NADIA HADDAD TRADING");
+    const pixels = await pixelsOf(raster);
+    expect(near(pixels.at(5, 5), red)).toBe(true);
+    expect(near(pixels.at(5, pixels.height - 6), blue)).toBe(true);
     await page.screenshot({ path: `${shots}/cheque-preview-and-raster.png` });
   });
 });

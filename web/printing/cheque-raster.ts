@@ -1,5 +1,5 @@
 // The cheque as the printer gets it: a PNG at three times the template's pixel size,
-// turned and mirrored for this computer's printer.
+// turned and mirrored for this computer's printer, drawn on one canvas.
 import { chequeFieldDrawings, chequeTextColour, crossingBarColour, type ChequeTexts, type DrawingTemplate, type FieldVisibility } from "./cheque-fields.ts";
 import { chequeFont } from "./line-fit.ts";
 import type { PrintPreferences } from "./print-preferences.ts";
@@ -17,32 +17,32 @@ export function loadImage(url: string): Promise<HTMLImageElement> {
   });
 }
 
-function blankCanvas(width: number, height: number, failure: string) {
-  const canvas = document.createElement("canvas");
-  canvas.width = width;
-  canvas.height = height;
-  const context = canvas.getContext("2d");
-  if (!context) throw new Error(failure);
-  context.fillStyle = canvasBackground;
-  context.fillRect(0, 0, width, height);
-  return { canvas, context };
+/**
+ * Maps the cheque's own drawing onto a canvas of the placed size: turned a quarter turn
+ * clockwise for portrait, then mirrored, so the flips act on the cheque as it lies on the
+ * page. Drawing through this transform puts every pixel where turning and mirroring a
+ * finished image would, without a second canvas.
+ */
+export function placeOnCanvas(
+  context: CanvasRenderingContext2D,
+  placedWidth: number,
+  placedHeight: number,
+  printPreferences: PrintPreferences | null | undefined,
+): void {
+  const flipHorizontal = printPreferences?.flipHorizontal === true;
+  const flipVertical = printPreferences?.flipVertical === true;
+  context.translate(flipHorizontal ? placedWidth : 0, flipVertical ? placedHeight : 0);
+  context.scale(flipHorizontal ? -1 : 1, flipVertical ? -1 : 1);
+  if (printPreferences?.orientation === "portrait") {
+    context.translate(placedWidth, 0);
+    context.rotate(Math.PI / 2);
+  }
 }
 
-/** A new canvas holding the old one turned a quarter turn clockwise. */
-export function rotateCanvas(source: HTMLCanvasElement): HTMLCanvasElement {
-  const { canvas, context } = blankCanvas(source.height, source.width, "Failed to create rotated cheque print canvas context.");
-  context.translate(canvas.width, 0);
-  context.rotate(Math.PI / 2);
-  context.drawImage(source, 0, 0);
-  return canvas;
-}
-
-function mirrorCanvas(source: HTMLCanvasElement, horizontal: boolean, vertical: boolean): HTMLCanvasElement {
-  const { canvas, context } = blankCanvas(source.width, source.height, "Failed to create transformed cheque print canvas context.");
-  context.translate(horizontal ? canvas.width : 0, vertical ? canvas.height : 0);
-  context.scale(horizontal ? -1 : 1, vertical ? -1 : 1);
-  context.drawImage(source, 0, 0);
-  return canvas;
+function canvasBlob(canvas: HTMLCanvasElement): Promise<Blob> {
+  return new Promise((resolve, reject) =>
+    canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error("Failed to encode the cheque print image."))), "image/png"),
+  );
 }
 
 export interface ChequeImageOptions {
@@ -52,7 +52,10 @@ export interface ChequeImageOptions {
   printPreferences?: PrintPreferences | null;
 }
 
-/** Fails with an English text; the print deck then prints the page-element fallback. */
+/**
+ * The page image as an object URL of a PNG blob; the caller revokes it when done. Fails
+ * with an English text; the print deck then prints the page-element fallback.
+ */
 export async function renderChequeImage(
   template: DrawingTemplate,
   cheque: ChequeTexts,
@@ -60,21 +63,22 @@ export async function renderChequeImage(
 ): Promise<string> {
   // Measuring before the cheque font has loaded would fit every text to a fallback face.
   if (typeof document !== "undefined" && document.fonts?.ready) await document.fonts.ready;
+  const background = includeBackgroundImage && chequeImageUrl ? await loadImage(chequeImageUrl) : null;
 
+  const width = Math.round(template.imageWidth * rasterScale);
+  const height = Math.round(template.imageHeight * rasterScale);
+  const turned = printPreferences?.orientation === "portrait";
   const canvas = document.createElement("canvas");
-  canvas.width = Math.round(template.imageWidth * rasterScale);
-  canvas.height = Math.round(template.imageHeight * rasterScale);
+  canvas.width = turned ? height : width;
+  canvas.height = turned ? width : height;
   const context = canvas.getContext("2d");
   if (!context) throw new Error("Failed to create cheque print canvas context.");
+  context.fillStyle = canvasBackground;
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  placeOnCanvas(context, canvas.width, canvas.height, printPreferences);
   context.scale(rasterScale, rasterScale);
   context.imageSmoothingEnabled = true;
-  context.fillStyle = canvasBackground;
-  context.fillRect(0, 0, template.imageWidth, template.imageHeight);
-
-  if (includeBackgroundImage && chequeImageUrl) {
-    const image = await loadImage(chequeImageUrl);
-    context.drawImage(image, 0, 0, template.imageWidth, template.imageHeight);
-  }
+  if (background) context.drawImage(background, 0, 0, template.imageWidth, template.imageHeight);
 
   context.textBaseline = "top";
   const measure = (text: string, fontSizePx: number) => {
@@ -83,20 +87,14 @@ export async function renderChequeImage(
   };
   for (const drawing of chequeFieldDrawings(template, cheque, printableFieldVisibility, { measure, barsAtDrawingSize: true })) {
     if (drawing.bars) {
-      const { left, width, thickness, bottomTop } = drawing.bars;
+      const { left, width: barWidth, thickness, bottomTop } = drawing.bars;
       context.fillStyle = crossingBarColour;
-      context.fillRect(drawing.left + left, drawing.top, width, thickness);
-      context.fillRect(drawing.left + left, drawing.top + bottomTop, width, thickness);
+      context.fillRect(drawing.left + left, drawing.top, barWidth, thickness);
+      context.fillRect(drawing.left + left, drawing.top + bottomTop, barWidth, thickness);
     }
     context.font = chequeFont(drawing.drawingFontSize);
     context.fillStyle = chequeTextColour;
     context.fillText(drawing.text, drawing.left + drawing.box.x, drawing.top + drawing.box.y);
   }
-
-  // Turn first, then mirror, so the flips act on the cheque as it lies on the page.
-  const turned = printPreferences?.orientation === "portrait" ? rotateCanvas(canvas) : canvas;
-  const flipHorizontal = printPreferences?.flipHorizontal === true;
-  const flipVertical = printPreferences?.flipVertical === true;
-  const result = flipHorizontal || flipVertical ? mirrorCanvas(turned, flipHorizontal, flipVertical) : turned;
-  return result.toDataURL("image/png");
+  return URL.createObjectURL(await canvasBlob(canvas));
 }

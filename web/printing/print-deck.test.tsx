@@ -135,6 +135,32 @@ describe("print deck", () => {
     expect(deck()!.querySelector("img")!.getAttribute("src")).toBe("data:new");
   });
 
+  it("renders a long deck a few pages at a time, dropping pages of a superseded request and freeing every image", async () => {
+    const revoke = vi.spyOn(URL, "revokeObjectURL").mockImplementation(() => {});
+    const many = Array.from({ length: 10 }, (_, index) => cheque(index, `Payee ${index}`));
+    const view = showDeck("all", many);
+    let mostAtOnce = 0;
+    for (let done = 0; done < many.length; done += 1) {
+      await flush();
+      mostAtOnce = Math.max(mostAtOnce, pending.length - done);
+      pending[done].resolve(`blob:page-${done}`);
+    }
+    await flush();
+    expect(mostAtOnce).toBe(4);
+    expect(deck()!.dataset).toMatchObject({ printDeckSettled: "true", printDeckReady: "true" });
+    expect(pages().map((page) => page.querySelector("img")!.getAttribute("src"))).toEqual(many.map((_, index) => `blob:page-${index}`));
+
+    view.rerender(<PrintDeck template={template} cheques={many.map((one) => ({ ...one, memo: "changed" }))} printTarget="all" />);
+    await flush();
+    expect(revoke.mock.calls.map(([url]) => url).sort()).toEqual(many.map((_, index) => `blob:page-${index}`).sort());
+    const started = pending.length;
+    pending[10].resolve("blob:late");
+    view.unmount();
+    await flush();
+    expect(revoke).toHaveBeenCalledWith("blob:late");
+    expect(pending.length - started).toBeLessThanOrEqual(1);
+  });
+
   it("turns and places the cheque by the preferences stored when it was first shown", async () => {
     savePrintPreferences({ orientation: "portrait", alignment: "bottom-right", flipHorizontal: true, flipVertical: false });
     const view = showDeck("repeat-0");

@@ -9,6 +9,7 @@ import type { ChequeTexts, DrawingTemplate, FieldVisibility } from "./cheque-fie
 import { millimetresPerInch, printLayout } from "./cheque-geometry.ts";
 import { renderChequeImage } from "./cheque-raster.ts";
 import { cssPixelsPerInch } from "./line-fit.ts";
+import { useKeyedValue } from "../app/common/use-keyed-value.ts";
 import { loadPrintPreferences, type PrintPreferences } from "./print-preferences.ts";
 import "./print-rules.css";
 
@@ -146,6 +147,53 @@ export function PrintPage({
   );
 }
 
+// A few pages are drawn while earlier ones are still being encoded; more would only hold
+// more full-size canvases in memory at once.
+const pagesInFlight = 4;
+
+/** Lets the window draw and take input between pages, so a long deck never freezes it. */
+export function yieldToMainThread(): Promise<void> {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
+/**
+ * Renders every page, a few at a time and giving the main thread back after each; a page
+ * that fails is null. Stops starting pages once the request is superseded.
+ */
+export async function renderPages<T>(
+  targets: readonly T[],
+  render: (target: T) => Promise<string>,
+  isSuperseded: () => boolean,
+): Promise<(string | null)[]> {
+  const images: (string | null)[] = targets.map(() => null);
+  let next = 0;
+  const lane = async () => {
+    while (next < targets.length && !isSuperseded()) {
+      const index = next;
+      next += 1;
+      try {
+        images[index] = await render(targets[index]);
+      } catch {
+        images[index] = null;
+      }
+      await yieldToMainThread();
+    }
+  };
+  await Promise.all(Array.from({ length: Math.min(pagesInFlight, targets.length) }, lane));
+  return images;
+}
+
+function releaseImage(url: string) {
+  if (url.startsWith("blob:")) URL.revokeObjectURL(url);
+}
+
 interface DeckRender {
   renderKey: string;
   images: (string | null)[];
@@ -171,28 +219,34 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
   const renderKey = `${requestKey}\n${JSON.stringify(template)}`;
   const [rendered, setRendered] = useState<DeckRender | null>(null);
 
+  // The render key holds every input that changes a page.
+  const request = useKeyedValue({ template, targets, printPreferences, printableFieldVisibility, renderKey }, renderKey);
   useEffect(() => {
+    const { template, targets, printPreferences, printableFieldVisibility, renderKey } = request;
     if (targets.length === 0) {
       setRendered(null);
       return;
     }
     let superseded = false;
-    Promise.allSettled(
-      targets.map((cheque) =>
-        renderChequeImage(template, cheque, {
+    const made: string[] = [];
+    renderPages(
+      targets,
+      async (cheque) => {
+        const url = await renderChequeImage(template, cheque, {
           printableFieldVisibility: printableFieldVisibility?.[cheque.id],
           includeBackgroundImage: false,
           printPreferences,
-        }),
-      ),
-    ).then(
-      (results) => {
-        if (superseded) return;
-        setRendered({
-          renderKey,
-          images: results.map((result) => (result.status === "fulfilled" ? result.value : null)),
-          status: results.every((result) => result.status === "fulfilled") ? "ready" : "error",
         });
+        made.push(url);
+        // A page finished for a superseded request is never shown.
+        if (superseded) releaseImage(url);
+        return url;
+      },
+      () => superseded,
+    ).then(
+      (images) => {
+        if (superseded) return;
+        setRendered({ renderKey, images, status: images.every((image) => image !== null) ? "ready" : "error" });
       },
       () => {
         if (!superseded) setRendered({ renderKey, images: targets.map(() => null), status: "error" });
@@ -200,9 +254,9 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
     );
     return () => {
       superseded = true;
+      made.forEach(releaseImage);
     };
-    // The render key holds every input that changes a page.
-  }, [renderKey]);
+  }, [request]);
 
   if (targets.length === 0 || typeof document === "undefined") return null;
   const current = rendered?.renderKey === renderKey ? rendered : null;

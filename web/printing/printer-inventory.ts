@@ -23,6 +23,6 @@ export async function loadPrinterInventory(): Promise<PrinterInventory> {
     return await invoke<PrinterInventory>("list_printers");
   } catch (failure) {
     if (failure instanceof Error) throw failure;
-    throw new Error(typeof failure === "string" ? failure : "Unknown printer error.");
+    throw new Error(typeof failure === "string" ? failure : "Unknown printer error.", { cause: failure });
   }
 }

@@ -2,17 +2,18 @@
 // renaming and deleting of user banks.
 import { useState } from "react";
 import { useQuery } from "@tanstack/react-query";
-import { Pencil, Plus, Trash2 } from "lucide-react";
+import { FilePlus2, Pencil, Plus, Trash2 } from "lucide-react";
 import { LoadingScreen } from "../app/frame/loading-screen.tsx";
 import { Badge } from "../app/ui/badge.tsx";
 import { Button } from "../app/ui/button.tsx";
 import { BankDialog } from "./bank-dialog.tsx";
 import { BankLogoTile, bankName } from "./bank-logo.tsx";
 import { DeleteBankDialog } from "./delete-bank-dialog.tsx";
+import { SelectBankDialog } from "./select-bank-dialog.tsx";
 import { ErrorBox } from "../app/widgets/error-box.tsx";
+import { errorText } from "../app/common/error-text.ts";
 import type { Bank } from "../app/common/records.ts";
 import { banksQuery } from "./template-queries.ts";
-import { errorText } from "../app/common/error-text.ts";
 
 const countOf = (value: unknown): number => (typeof value === "number" && Number.isFinite(value) ? value : 0);
 
@@ -68,11 +69,12 @@ function BankCard({
   );
 }
 
-export function BankList({ onSelectBank }: { onSelectBank: (bank: Bank) => void }) {
+export function BankList({ onSelectBank, onCreateTemplate }: { onSelectBank: (bank: Bank) => void; onCreateTemplate: (bank: Bank) => void }) {
   const { data: banks, error, isPending, isSuccess } = useQuery(banksQuery());
   const [dialogOpen, setDialogOpen] = useState(false);
   const [dialogBank, setDialogBank] = useState<Bank | null>(null);
   const [bankToDelete, setBankToDelete] = useState<Bank | null>(null);
+  const [choosingBank, setChoosingBank] = useState(false);
 
   if (isPending) return <LoadingScreen title="Templates & Banks" />;
 
@@ -86,10 +88,16 @@ export function BankList({ onSelectBank }: { onSelectBank: (bank: Bank) => void 
     <main data-slot="templates-banks-page" className="mx-auto flex w-full max-w-[72rem] flex-col gap-5 px-4 pt-6 pb-28">
       <header className="flex flex-wrap items-center justify-between gap-3">
         <h1 className="text-2xl font-semibold tracking-[-0.03em]">Templates &amp; Banks</h1>
-        <Button type="button" onClick={() => openDialog(null)}>
-          <Plus aria-hidden />
-          Add bank
-        </Button>
+        <div className="flex flex-wrap gap-2">
+          <Button type="button" variant="outline" onClick={() => openDialog(null)}>
+            <Plus aria-hidden />
+            Add bank
+          </Button>
+          <Button type="button" onClick={() => setChoosingBank(true)}>
+            <FilePlus2 aria-hidden />
+            Add cheque template
+          </Button>
+        </div>
       </header>
       {error ? <ErrorBox message={errorText(error, String(error))} /> : null}
       {isSuccess && banks.length === 0 ? (
@@ -114,6 +122,7 @@ export function BankList({ onSelectBank }: { onSelectBank: (bank: Bank) => void 
       )}
       <BankDialog open={dialogOpen} onOpenChange={setDialogOpen} bank={dialogBank} />
       <DeleteBankDialog bank={bankToDelete} onClose={() => setBankToDelete(null)} />
+      <SelectBankDialog open={choosingBank} onOpenChange={setChoosingBank} banks={banks ?? []} onSelect={onCreateTemplate} />
     </main>
   );
 }

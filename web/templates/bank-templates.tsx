@@ -2,7 +2,7 @@
 // and a way to delete it.
 import { useState } from "react";
 import { useQuery } from "@tanstack/react-query";
-import { ArrowLeft, Trash2 } from "lucide-react";
+import { ArrowLeft, FilePlus2, Pencil, Trash2 } from "lucide-react";
 import { LoadingScreen } from "../app/frame/loading-screen.tsx";
 import { Button } from "../app/ui/button.tsx";
 import { bankName } from "./bank-logo.tsx";
@@ -13,7 +13,7 @@ import { templatesQuery } from "./template-queries.ts";
 import { templateSizeText } from "./template-size.ts";
 import { errorText } from "../app/common/error-text.ts";
 
-function TemplateCard({ template, onDelete }: { template: ChequeTemplate; onDelete: () => void }) {
+function TemplateCard({ template, onEdit, onDelete }: { template: ChequeTemplate; onEdit: () => void; onDelete: () => void }) {
   return (
     <li
       data-slot="template-card"
@@ -29,6 +29,10 @@ function TemplateCard({ template, onDelete }: { template: ChequeTemplate; onDele
         <p className="text-xs text-muted-foreground">{templateSizeText(template)}</p>
       </div>
       <div className="mt-auto flex flex-wrap gap-2 px-1 pb-1">
+        <Button type="button" variant="outline" size="sm" onClick={onEdit}>
+          <Pencil aria-hidden />
+          Edit template
+        </Button>
         <Button type="button" variant="destructive" size="sm" onClick={onDelete}>
           <Trash2 aria-hidden />
           Delete template
@@ -38,7 +42,16 @@ function TemplateCard({ template, onDelete }: { template: ChequeTemplate; onDele
   );
 }
 
-export function BankTemplates({ bank, onBack }: { bank: Bank; onBack: () => void }) {
+export function BankTemplates({
+  bank,
+  onBack,
+  onOpenCreator,
+}: {
+  bank: Bank;
+  onBack: () => void;
+  // With a template: edit it; without: make a new one for this bank.
+  onOpenCreator: (template: ChequeTemplate | null) => void;
+}) {
   const { data: templates, error, isPending } = useQuery(templatesQuery(bank.id));
   const [templateToDelete, setTemplateToDelete] = useState<ChequeTemplate | null>(null);
 
@@ -53,12 +66,21 @@ export function BankTemplates({ bank, onBack }: { bank: Bank; onBack: () => void
           Banks
         </Button>
         <h1 className="min-w-0 flex-1 text-2xl font-semibold tracking-[-0.03em] break-words">{bankName(bank)}</h1>
+        <Button type="button" onClick={() => onOpenCreator(null)}>
+          <FilePlus2 aria-hidden />
+          Add template
+        </Button>
       </header>
       {error ? <ErrorBox message={errorText(error, String(error))} /> : null}
       {own.length > 0 ? (
         <ul aria-label="Cheque templates" className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-3">
           {own.map((template, index) => (
-            <TemplateCard key={`${index}:${template.id}`} template={template} onDelete={() => setTemplateToDelete(template)} />
+            <TemplateCard
+              key={`${index}:${template.id}`}
+              template={template}
+              onEdit={() => onOpenCreator(template)}
+              onDelete={() => setTemplateToDelete(template)}
+            />
           ))}
         </ul>
       ) : (

@@ -1,48 +1,33 @@
 // Confirms the removal of a user bank, which takes its templates and their overrides
-// with it on the host.
-import { useState } from "react";
+// with it on the host; where the workspace guards template changes and the bank holds
+// templates, that needs the safety password.
 import { useQueryClient } from "@tanstack/react-query";
 import { toast } from "sonner";
 import { deleteBank } from "../host/records-api.ts";
-import { ConfirmRemovalDialog } from "../app/widgets/confirm-removal-dialog.tsx";
-import { bankName } from "./bank-logo.tsx";
+import { loadWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import type { Bank } from "../app/common/records.ts";
+import { bankName } from "./bank-logo.tsx";
+import { GuardedDeleteDialog } from "./guarded-delete-dialog.tsx";
 import { banksKey } from "./template-queries.ts";
-import { errorText } from "../app/common/error-text.ts";
+
+const count = (value: unknown) => (typeof value === "number" && Number.isFinite(value) ? value : 0);
+const holdsTemplates = (bank: Bank) => count(bank.templateCount) > 0 || count(bank.customTemplateCount) > 0;
 
 export function DeleteBankDialog({ bank, onClose }: { bank: Bank | null; onClose: () => void }) {
   const queryClient = useQueryClient();
-  const [deleting, setDeleting] = useState(false);
-
-  // The dialog stays open, and cannot be closed, until the host has answered.
-  const confirm = async () => {
-    if (!bank) return;
-    setDeleting(true);
-    try {
-      await deleteBank(bank.id);
-    } catch (error) {
-      toast.error(errorText(error, "Failed to delete bank."));
-      setDeleting(false);
-      return;
-    }
-    void queryClient.invalidateQueries({ queryKey: banksKey });
-    setDeleting(false);
-    onClose();
-  };
-
   return (
-    <ConfirmRemovalDialog
+    <GuardedDeleteDialog
       open={bank !== null}
-      busy={deleting}
       title="Delete bank?"
-      description={
-        bank
-          ? `This will remove ${bankName(bank)} from your banks list.`
-          : "This will remove the selected bank from your banks list."
-      }
-      actionLabel="Delete"
-      onConfirm={() => void confirm()}
+      description={bank ? `This will remove ${bankName(bank)} from your banks list.` : "This will remove the selected bank from your banks list."}
+      passwordRequired={bank !== null && holdsTemplates(bank) && loadWorkspaceProfile()?.safetyPasswordRequired === true}
+      remove={async (password) => {
+        if (bank) await deleteBank(bank.id, password);
+      }}
+      onDeleted={() => void queryClient.invalidateQueries({ queryKey: banksKey })}
       onClose={onClose}
+      failureFallback="Failed to delete bank."
+      reportFailure={(message) => toast.error(message)}
     />
   );
 }

@@ -14,6 +14,7 @@ import { templatesQuery } from "./template-queries.ts";
 import {
   sortTemplates,
   templateCardLayout,
+  useNaturalSizes,
   templateSizeLabel,
   type TemplateCardLayout,
   type TemplateSortMode,
@@ -134,6 +135,7 @@ export function TemplateChooser({
   // The last template viewed stays in the dialog while it closes.
   const [viewing, setViewing] = useState<ChequeTemplate | null>(null);
   const [viewOpen, setViewOpen] = useState(false);
+  const naturals = useNaturalSizes(templates ?? []);
   if (isPending) return <LoadingScreen title="Cheque Templates" />;
 
   const sorted = sortTemplates(templates ?? [], sortMode);
@@ -150,7 +152,7 @@ export function TemplateChooser({
             <TemplateCard
               key={`${index}:${template.id}`}
               template={template}
-              layout={templateCardLayout(template, sorted)}
+              layout={templateCardLayout(template, sorted, naturals)}
               onSelect={() => onSelectTemplate(template)}
               onView={() => {
                 setViewing(template);

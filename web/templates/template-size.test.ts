@@ -9,8 +9,9 @@ import {
 
 type Sizes = { chequeWidthMm?: unknown; chequeHeightMm?: unknown; imageWidth?: unknown; imageHeight?: unknown };
 const sized = (id: string, sizes: Sizes, sortOrder?: number | null) =>
-  ({ id, imageWidth: 0, imageHeight: 0, ...sizes, sortOrder }) as {
+  ({ id, imageUrl: `/assets/${id}.png`, imageWidth: 0, imageHeight: 0, ...sizes, sortOrder }) as {
     id: string;
+    imageUrl: string;
     imageWidth: number;
     imageHeight: number;
     chequeWidthMm?: number;
@@ -24,9 +25,16 @@ describe("templateSize", () => {
     ["the printed size", { chequeWidthMm: 150, chequeHeightMm: 70, imageWidth: 560, imageHeight: 261 }, [150, 70]],
     ["image pixels for a zero size", { chequeWidthMm: 0, chequeHeightMm: 0, imageWidth: 560, imageHeight: 261 }, [560, 261]],
     ["each side on its own", { chequeWidthMm: 150, imageWidth: 560, imageHeight: 261 }, [150, 261]],
-    ["zero for values that are not numbers", { chequeWidthMm: "150", imageWidth: null, imageHeight: Number.NaN }, [0, 0]],
+    ["560 × 238 for values that are not numbers", { chequeWidthMm: "150", imageWidth: null, imageHeight: Number.NaN }, [560, 238]],
+    ["560 × 238 for a record without sizes", {}, [560, 238]],
   ])("uses %s", (_, sizes, [width, height]) => {
     expect(templateSize(sized("t", sizes))).toEqual({ width, height });
+  });
+
+  it("uses the image's natural size when the record has none, and only then", () => {
+    const natural = { width: 900, height: 400 };
+    expect(templateSize(sized("t", {}), natural)).toEqual(natural);
+    expect(templateSize(sized("t", { imageWidth: 560, imageHeight: 261 }), natural)).toEqual({ width: 560, height: 261 });
   });
 });
 
@@ -64,9 +72,11 @@ describe("templateCardLayout", () => {
     expect(templateCardLayout(list[1], list).aspectRatio * 110 * scale).toBeCloseTo(180, 5);
   });
 
-  it("never divides by zero for a template without any size", () => {
+  it("draws a template without any size as a 560 × 238 card, or at its image's natural size once known", () => {
     const empty = sized("none", {});
-    expect(templateCardLayout(empty, [empty])).toEqual({ aspectRatio: 0, widthPx: 0 });
+    expect(templateCardLayout(empty, [empty])).toEqual({ aspectRatio: 560 / 238, widthPx: 360 });
+    const naturals = new Map([["/assets/none.png", { width: 300, height: 300 }]]);
+    expect(templateCardLayout(empty, [empty], naturals)).toEqual({ aspectRatio: 1, widthPx: 220 });
   });
 });
 

@@ -291,6 +291,36 @@ describe("deleting a bank", () => {
   });
 });
 
+describe("deleting a bank that holds templates where template changes need the safety password", () => {
+  it.each([
+    ["the workspace requires it", true],
+    ["the workspace does not require it", false],
+  ])("asks for the password only when %s", async (_, required) => {
+    signIn({ safetyPasswordRequired: required });
+    host.banks = host.banks.map((bank) => (bank.id === "b-user" ? { ...bank, customTemplateCount: 2 } : bank));
+    const user = showPage();
+    await user.click(await screen.findByRole("button", { name: "Delete Gulf Trade Bank" }));
+    expect(within(alertDialog()).queryByLabelText("Safety password") !== null).toBe(required);
+  });
+
+  it("sends the typed password, and reveals the field when the host asks for it", async () => {
+    signIn({ safetyPasswordRequired: false });
+    let refusals = 1;
+    host.routes["DELETE /api/app/banks"] = () =>
+      refusals-- > 0 ? jsonResponse(403, { code: "safety_password_invalid", error: "The safety password is incorrect." }) : jsonResponse(200, { success: true });
+    const user = showPage();
+    await user.click(await screen.findByRole("button", { name: "Delete Gulf Trade Bank" }));
+    await user.click(within(alertDialog()).getByRole("button", { name: "Delete" }));
+    await waitFor(() => expect(toast.error).toHaveBeenCalledWith("The safety password is incorrect."));
+    const password = within(alertDialog()).getByLabelText("Safety password");
+    expect(within(alertDialog()).getByRole("button", { name: "Delete" })).toBeDisabled();
+    await user.type(password, "  s3cret ");
+    await user.click(within(alertDialog()).getByRole("button", { name: "Delete" }));
+    await waitFor(() => expect(screen.queryByRole("alertdialog")).toBeNull());
+    expect(sentBodies("DELETE /api/app/banks")).toEqual([{ bankId: "b-user" }, { bankId: "b-user", safetyPassword: "s3cret" }]);
+  });
+});
+
 describe("a bank's templates", () => {
   it("shows only the office's own templates with their printed size, and goes back to the banks", async () => {
     const user = showPage();

@@ -45,11 +45,11 @@ Status write_all(int fd, std::string_view bytes) {
 
 Status write_asset_file(const std::filesystem::path& folder, std::string_view name, std::string_view bytes) {
   if (auto checked = check_name(name); !checked) return checked;
-  // The underscore keeps the temporary name from ever being a servable asset key.
-  const std::filesystem::path temporary = folder / ("upload_" + support::new_uuid_v4() + ".part");
+  const std::filesystem::path temporary =
+      folder / (std::string(partial_upload_prefix) + support::new_uuid_v4() + std::string(partial_upload_suffix));
   Status written;
   {
-    FileHandle file{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)};
+    FileHandle file{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
     if (file.fd < 0) return os_failure(errno);
     written = write_all(file.fd, bytes);
     if (written && ::fsync(file.fd) != 0) written = os_failure(errno);
@@ -91,6 +91,16 @@ Status remove_asset_file(const std::filesystem::path& folder, std::string_view n
   // unlink removes a symbolic link itself, never what it points to.
   if (::unlink((folder / name).c_str()) != 0 && errno != ENOENT) return os_failure(errno);
   return {};
+}
+
+void remove_partial_uploads(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name.starts_with(partial_upload_prefix) && name.ends_with(partial_upload_suffix)) {
+      ::unlink(entry->path().c_str());
+    }
+  }
 }
 
 bool asset_file_exists(const std::filesystem::path& folder, std::string_view name) {

@@ -13,6 +13,11 @@ namespace tolvane::private_server {
 // refused with "Invalid asset key.", so no caller can reach outside the folder. Symbolic
 // links inside the folder are never followed. Errors are the system's texts.
 
+// Uploads are written under these names first; the underscore keeps such a name from ever
+// being a servable asset key.
+inline constexpr std::string_view partial_upload_prefix = "upload_";
+inline constexpr std::string_view partial_upload_suffix = ".part";
+
 // Writes the bytes under `name` whole: into a temporary file beside it, flushed to disk,
 // then renamed into place, so the name never shows a partly written file.
 Status write_asset_file(const std::filesystem::path& folder, std::string_view name, std::string_view bytes);
@@ -22,6 +27,9 @@ Result<std::optional<std::string>> read_asset_file(const std::filesystem::path& 
 
 // Removes the file `name`; an absent file is no error.
 Status remove_asset_file(const std::filesystem::path& folder, std::string_view name);
+
+// Removes what uploads cut short by a crash left behind. Only while no upload runs.
+void remove_partial_uploads(const std::filesystem::path& folder);
 
 // Whether `name` is a safe asset key naming a regular file of the folder.
 bool asset_file_exists(const std::filesystem::path& folder, std::string_view name);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "private_server/api/asset_urls.hpp"
+#include "private_server/api/safety_password.hpp"
 #include "private_server/api/workstation_gate.hpp"
 #include "private_server/api/records.hpp"
 
@@ -11,6 +12,7 @@ namespace tolvane::private_server {
 namespace {
 
 constexpr std::string_view bank_type = "bank";
+constexpr std::string_view template_type = "template";
 // The only members an update may change.
 constexpr std::array<std::string_view, 4> editable_members = {"name", "description", "logoUrl", "logoKey"};
 
@@ -74,9 +76,17 @@ HandlerResult update_bank(const ApiState& state, const Headers& headers, support
 }
 
 HandlerResult delete_bank(const ApiState& state, const Headers& headers, support::Json body) {
-  if (auto caller = authorized_registration(state, headers); !caller) return caller;
+  auto caller = admit_caller(state, headers);
+  if (!caller) return std::unexpected(std::move(caller.error()));
   auto bank_id = string_field(body, "bankId");
   if (!bank_id) return std::unexpected(std::move(bank_id.error()));
+  // Deleting a bank deletes its templates: that needs the safety password as a template
+  // delete does.
+  auto templates = state.database.list_resources(template_type, *bank_id);
+  if (!templates) return api_error(500, templates.error());
+  if (!templates->empty()) {
+    if (auto allowed = authorize_template_mutation(caller->profile, body); !allowed) return std::unexpected(std::move(allowed.error()));
+  }
   if (auto deleted = state.database.delete_bank_cascade(*bank_id); !deleted) return api_error(500, deleted.error());
   return support::Json{{"success", true}};
 }

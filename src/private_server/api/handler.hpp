@@ -93,9 +93,15 @@ enum class BodyInput { none, json, raw };
 // A route's handler: which body the server reads for it, and the asynchronous step that
 // turns the extracted inputs into either an immediate answer (a rejection such as a query
 // string that does not decode) or the body to run on the blocking pool.
+//
+// `admit`, when set, decides from the header alone (the caller, the addressing) whether the
+// request may go on; it runs on the blocking pool before any body is read. A refusal is
+// answered without "100 Continue" and closes the connection, so a refused caller never
+// makes the host read, hold or parse its body.
 struct Handler {
   BodyInput body = BodyInput::none;
   std::function<std::expected<BlockingBody, Answer>(RequestInputs&&)> prepare;
+  std::function<std::optional<Answer>(const RequestInputs&)> admit;
 };
 
 // Handlers by the name the route table gives them ("list_banks", "create_bank", ...).

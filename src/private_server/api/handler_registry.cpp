@@ -14,6 +14,7 @@
 #include "private_server/api/template_overrides.hpp"
 #include "private_server/api/templates.hpp"
 #include "private_server/api/uploads.hpp"
+#include "private_server/api/workstation_gate.hpp"
 
 namespace tolvane::private_server {
 
@@ -24,37 +25,37 @@ HandlerTable registered_handlers() {
   handlers["set_up_host"] = set_up_host_handler();
   handlers["pair_workstation"] = json_handler(pair_workstation);
   handlers["validate"] = headers_handler(validate);
-  handlers["update_account"] = json_handler(update_account);
+  handlers["update_account"] = gated(json_handler(update_account));
   handlers["get_catalog_status"] = headers_handler(get_catalog_status);
   handlers["get_catalog_asset"] = query_handler<CatalogAssetQuery>(decode_catalog_asset_query, get_catalog_asset);
   handlers["upload_image"] = upload_image_handler();
-  handlers["delete_upload"] = json_handler(delete_upload);
+  handlers["delete_upload"] = gated(json_handler(delete_upload));
   handlers["get_asset"] = segment_handler(get_asset);
   handlers["list_banks"] = headers_handler(list_banks);
-  handlers["create_bank"] = json_handler(create_bank);
-  handlers["update_bank"] = json_handler(update_bank);
-  handlers["delete_bank"] = json_handler(delete_bank);
+  handlers["create_bank"] = gated(json_handler(create_bank));
+  handlers["update_bank"] = gated(json_handler(update_bank));
+  handlers["delete_bank"] = gated(json_handler(delete_bank));
   handlers["list_templates"] = query_handler<BankQuery>(decode_bank_query, list_templates);
-  handlers["save_template"] = json_handler(save_template);
-  handlers["delete_template"] = json_handler(delete_template);
+  handlers["save_template"] = gated(json_handler(save_template));
+  handlers["delete_template"] = gated(json_handler(delete_template));
   handlers["get_override"] = query_handler<TemplateQuery>(decode_template_query, get_override);
-  handlers["save_override"] = json_handler(save_override);
-  handlers["delete_override"] = json_handler(delete_override);
+  handlers["save_override"] = gated(json_handler(save_override));
+  handlers["delete_override"] = gated(json_handler(delete_override));
   handlers["list_payees"] = headers_handler(list_payees);
-  handlers["create_payee"] = json_handler(create_payee);
-  handlers["update_payee"] = json_handler(update_payee);
-  handlers["delete_payee"] = json_handler(delete_payee);
+  handlers["create_payee"] = gated(json_handler(create_payee));
+  handlers["update_payee"] = gated(json_handler(update_payee));
+  handlers["delete_payee"] = gated(json_handler(delete_payee));
   handlers["list_chequebooks"] = headers_handler(list_chequebooks);
-  handlers["save_chequebook"] = json_handler(save_chequebook);
-  handlers["delete_chequebook"] = json_handler(delete_chequebook);
+  handlers["save_chequebook"] = gated(json_handler(save_chequebook));
+  handlers["delete_chequebook"] = gated(json_handler(delete_chequebook));
   handlers["list_general_cheques"] = query_handler<GeneralChequeQuery>(decode_general_cheque_query, list_general_cheques);
-  handlers["save_general_cheque"] = json_handler(save_general_cheque);
-  handlers["delete_general_cheque"] = json_handler(delete_general_cheque);
+  handlers["save_general_cheque"] = gated(json_handler(save_general_cheque));
+  handlers["delete_general_cheque"] = gated(json_handler(delete_general_cheque));
   handlers["list_cheque_jobs"] = query_handler<ChequeJobQuery>(decode_cheque_job_query, list_cheque_jobs);
-  handlers["create_cheque_job"] = json_handler(create_cheque_job);
-  handlers["delete_cheque_job"] = json_handler(delete_cheque_job);
+  handlers["create_cheque_job"] = gated(json_handler(create_cheque_job));
+  handlers["delete_cheque_job"] = gated(json_handler(delete_cheque_job));
   handlers["list_vouchers"] = headers_handler(list_vouchers);
-  handlers["create_voucher"] = json_handler(create_voucher);
+  handlers["create_voucher"] = gated(json_handler(create_voucher));
   return handlers;
 }
 

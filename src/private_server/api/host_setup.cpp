@@ -6,6 +6,7 @@
 
 #include "private_server/api/access_state.hpp"
 #include "private_server/api/records.hpp"
+#include "support/text.hpp"
 
 namespace tolvane::private_server {
 
@@ -55,16 +56,31 @@ HandlerResult set_up_host(const ApiState& state, support::Json body) {
   return support::Json{{"registration", std::move(profile)}};
 }
 
+bool names_loopback(std::optional<std::string_view> host) {
+  if (!host) return false;
+  for (const std::string_view name : {"127.0.0.1", "[::1]", "localhost"}) {
+    if (!support::ascii_iequals(host->substr(0, name.size()), name)) continue;
+    const std::string_view rest = host->substr(name.size());
+    if (rest.empty()) return true;
+    return rest.size() > 1 && rest.size() <= 6 && rest[0] == ':' &&
+           rest.find_first_not_of("0123456789", 1) == std::string_view::npos;
+  }
+  return false;
+}
+
 Handler set_up_host_handler() {
-  return Handler{BodyInput::json, [](RequestInputs&& in) -> std::expected<BlockingBody, Answer> {
-                   if (!in.peer.loopback) {
-                     return std::unexpected(
-                         to_answer(api_error(403, "The Private host can only be activated from the machine it runs on.")));
-                   }
-                   return BlockingBody([state = std::move(in.state), json = std::move(in.json)]() mutable {
-                     return to_answer(set_up_host(state, std::move(json)));
-                   });
-                 }};
+  Handler handler{BodyInput::json, [](RequestInputs&& in) -> std::expected<BlockingBody, Answer> {
+                    return BlockingBody([state = std::move(in.state), json = std::move(in.json)]() mutable {
+                      return to_answer(set_up_host(state, std::move(json)));
+                    });
+                  }};
+  // A page that reached 127.0.0.1 under a name of its own (DNS rebinding) still names that
+  // name in Host: only requests addressed to this machine by a loopback name are taken.
+  handler.admit = [](const RequestInputs& in) -> std::optional<Answer> {
+    if (in.peer.loopback && names_loopback(in.headers.get("host"))) return std::nullopt;
+    return to_answer(api_error(403, "The Private host can only be activated from the machine it runs on."));
+  };
+  return handler;
 }
 
 }  // namespace tolvane::private_server

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "private_server/api/handler.hpp"
@@ -11,7 +12,12 @@ namespace tolvane::private_server {
 // catalog banks and templates that the body carries, all in one transaction.
 HandlerResult set_up_host(const ApiState& state, support::Json body);
 
-// The route's handler: refuses peers other than this machine before any work is queued.
+// Whether a Host header value names this machine by a loopback name (127.0.0.1, [::1] or
+// localhost), with or without a port.
+bool names_loopback(std::optional<std::string_view> host);
+
+// The route's handler: before its body is read, refuses peers other than this machine and
+// requests whose Host does not name it by a loopback name.
 Handler set_up_host_handler();
 
 }  // namespace tolvane::private_server

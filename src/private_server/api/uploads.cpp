@@ -110,18 +110,29 @@ HandlerResult upload_image(const ApiState& state, const Headers& headers, std::s
   return support::Json{{"upload", {{"key", key}, {"url", request_asset_url(headers, key)}}}};
 }
 
+namespace {
+
+Answer not_a_form() {
+  return Answer{400, "text/plain; charset=utf-8", "Invalid `boundary` for `multipart/form-data` request", {}};
+}
+
+}  // namespace
+
 Handler upload_image_handler() {
-  return Handler{BodyInput::raw, [](RequestInputs&& in) -> std::expected<BlockingBody, Answer> {
+  Handler handler = gated(Handler{BodyInput::raw, [](RequestInputs&& in) -> std::expected<BlockingBody, Answer> {
                    auto boundary = multipart_boundary(in.headers.get("content-type").value_or(""));
-                   if (!boundary) {
-                     return std::unexpected(Answer{400, "text/plain; charset=utf-8",
-                                                   "Invalid `boundary` for `multipart/form-data` request", {}});
-                   }
+                   if (!boundary) return std::unexpected(not_a_form());
                    return BlockingBody([state = std::move(in.state), headers = std::move(in.headers),
                                         boundary = std::move(*boundary), body = std::move(in.raw_body)] {
                      return to_answer(upload_image(state, headers, boundary, body));
                    });
-                 }};
+                 }});
+  // Not being a form is told before the gate, as the framework would.
+  handler.admit = [gate = std::move(handler.admit)](const RequestInputs& in) -> std::optional<Answer> {
+    if (!multipart_boundary(in.headers.get("content-type").value_or(""))) return not_a_form();
+    return gate(in);
+  };
+  return handler;
 }
 
 HandlerResult delete_upload(const ApiState& state, const Headers& headers, support::Json body) {

@@ -57,6 +57,15 @@ ApiResult<AdmittedCaller> admit_caller(const ApiState& state, const Headers& hea
   return AdmittedCaller{std::move(profile), false, std::move(workstation)};
 }
 
+Handler gated(Handler handler) {
+  handler.admit = [](const RequestInputs& in) -> std::optional<Answer> {
+    auto caller = admit_caller(in.state, in.headers);
+    if (!caller) return to_answer(std::unexpected(std::move(caller.error())));
+    return std::nullopt;
+  };
+  return handler;
+}
+
 HandlerResult authorized_registration(const ApiState& state, const Headers& headers) {
   auto caller = admit_caller(state, headers);
   if (!caller) return std::unexpected(std::move(caller.error()));

@@ -27,4 +27,8 @@ ApiResult<AdmittedCaller> admit_caller(const ApiState& state, const Headers& hea
 // current safetyPasswordRequired otherwise.
 HandlerResult authorized_registration(const ApiState& state, const Headers& headers);
 
+// The handler with the gate as its admission check, so a refused caller's body is never
+// read. The body still runs the gate itself for the caller's record.
+Handler gated(Handler handler);
+
 }  // namespace tolvane::private_server

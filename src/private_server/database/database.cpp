@@ -1,5 +1,10 @@
 #include "private_server/database/database.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <system_error>
 
 #include "private_server/database/connection.hpp"
@@ -10,10 +15,33 @@ namespace tolvane::private_server {
 
 namespace {
 
-Status create_folder(const std::filesystem::path& folder) {
+// The folder and the files below hold every record and the safety-password verifier: only
+// the owner may read them, also when an older version left them open to others.
+constexpr mode_t private_folder_mode = 0700;
+constexpr mode_t private_file_mode = 0600;
+
+Status create_private_folder(const std::filesystem::path& folder) {
   std::error_code error;
-  std::filesystem::create_directories(folder, error);
+  std::filesystem::create_directories(folder.parent_path(), error);
   if (error) return fail(support::os_error_text(error.value()));
+  if (::mkdir(folder.c_str(), private_folder_mode) != 0 && errno != EEXIST) return fail(support::os_error_text(errno));
+  if (::chmod(folder.c_str(), private_folder_mode) != 0) return fail(support::os_error_text(errno));
+  return {};
+}
+
+// SQLite gives its -wal and -shm files the mode of the database file, so that file is
+// created (or tightened) first; journal files left by an earlier run are tightened too.
+Status prepare_private_files(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, private_file_mode);
+  if (fd < 0) return fail(support::os_error_text(errno));
+  const int changed = ::fchmod(fd, private_file_mode);
+  const int error_number = errno;
+  ::close(fd);
+  if (changed != 0) return fail(support::os_error_text(error_number));
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    const std::string journal = file.string() + suffix;
+    if (::chmod(journal.c_str(), private_file_mode) != 0 && errno != ENOENT) return fail(support::os_error_text(errno));
+  }
   return {};
 }
 
@@ -35,9 +63,10 @@ Result<OwnedConnection> open_connection(const std::filesystem::path& file) {
 
 Result<Database> Database::initialize(const std::filesystem::path& data_dir) {
   for (const auto& folder : {data_dir, data_dir / "assets", data_dir / "backups", data_dir / "logs"}) {
-    auto created = create_folder(folder);
+    auto created = create_private_folder(folder);
     if (!created) return fail(created.error());
   }
+  if (auto files = prepare_private_files(data_dir / database_file_name); !files) return fail(files.error());
   auto connection = open_connection(data_dir / database_file_name);
   if (!connection) return fail(connection.error());
   // On failure the connection closes here, discarding a migration left open.

@@ -33,8 +33,9 @@ struct ResourceWrite {
 struct Database {
   std::shared_ptr<SharedConnection> shared;
 
-  // Creates the data folder with `assets`, `backups` and `logs`, opens the database
-  // file inside it and migrates the schema to the current version.
+  // Creates the data folder with `assets`, `backups` and `logs` (owner-only, 0700, also
+  // when they exist), opens the database file inside it (0600, as its journal files) and
+  // migrates the schema to the current version.
   static Result<Database> initialize(const std::filesystem::path& data_dir);
 
   // Proves the connection answers; the schema version.

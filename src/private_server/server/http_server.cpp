@@ -1,5 +1,6 @@
 #include "private_server/server/http_server.hpp"
 
+#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <boost/beast/http.hpp>
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <cerrno>
 #include <exception>
 #include <limits>
@@ -37,6 +39,13 @@ namespace {
 // that closing it does not reset the answer away before the client reads it.
 constexpr auto lingering_close = std::chrono::seconds(2);
 constexpr auto accept_retry_pause = std::chrono::seconds(1);
+// At shutdown, how long an answer already being written may still take.
+constexpr auto shutdown_write_limit = std::chrono::seconds(2);
+// Bodies above this size (and chunked ones, whose size is unknown) take one of a few
+// places while they are read, parsed and handled: a parsed JSON body can take many times
+// its size in memory.
+constexpr uint64_t large_body_size = 1'048'576;
+constexpr size_t large_bodies_at_once = 2;
 
 using Clock = std::chrono::steady_clock;
 
@@ -46,7 +55,8 @@ struct Connection {
   explicit Connection(asio::io_context& context) : socket(context) {}
   tcp::socket socket;
   PeerAddress peer;
-  std::atomic<bool> idle = false;  // waiting for the first byte of a request
+  std::atomic<bool> idle = false;     // waiting for the first byte of a request
+  std::atomic<bool> reading = false;  // reading a request header or body
   // When the current read or write is given up (clock ticks); 0 while none is timed.
   std::atomic<Clock::rep> deadline = 0;
   std::mutex closing;  // orders `cut` against the close, so a reused descriptor is never hit
@@ -94,6 +104,11 @@ struct HttpServer : std::enable_shared_from_this<HttpServer> {
   std::map<const Connection*, std::weak_ptr<Connection>> connections;
   size_t next_context = 0;  // accept loop only
   OneShotEvent finished;
+
+  // The places for large bodies, and the requests waiting for one, in arrival order.
+  std::mutex large_bodies_mutex;
+  size_t large_bodies_free = large_bodies_at_once;
+  std::deque<std::shared_ptr<asio::steady_timer>> large_bodies_waiting;
 };
 
 namespace {
@@ -178,12 +193,68 @@ struct BodyRead {
   bool broken = false;      // the connection cannot carry another request
 };
 
+// One of the places for a large body, held from its read until the request is answered.
+// Giving it back returns the memory the request freed to the system.
+struct LargeBodyPlace {
+  HttpServer* server = nullptr;
+  LargeBodyPlace() = default;
+  LargeBodyPlace(const LargeBodyPlace&) = delete;
+  LargeBodyPlace& operator=(const LargeBodyPlace&) = delete;
+  ~LargeBodyPlace() {
+    if (!server) return;
+    std::shared_ptr<asio::steady_timer> next;
+    {
+      std::lock_guard lock(server->large_bodies_mutex);
+      if (server->large_bodies_waiting.empty()) {
+        ++server->large_bodies_free;
+      } else {
+        next = std::move(server->large_bodies_waiting.front());
+        server->large_bodies_waiting.pop_front();
+      }
+    }
+    // The waiter's timer belongs to its connection's thread; wake it there.
+    if (next) asio::post(next->get_executor(), [next] { next->cancel(); });
+    ::malloc_trim(0);
+  }
+};
+
+// Waits for a place when the body may be large; the place passes to `place`.
+asio::awaitable<void> take_place_for(HttpServer& server, const http::request_parser<http::empty_body>& head,
+                                     LargeBodyPlace& place) {
+  if (place.server || (!head.chunked() && head.content_length().value_or(0) <= large_body_size)) co_return;
+  const auto executor = co_await asio::this_coro::executor;
+  std::shared_ptr<asio::steady_timer> turn;
+  {
+    std::lock_guard lock(server.large_bodies_mutex);
+    if (server.large_bodies_free > 0) {
+      --server.large_bodies_free;
+    } else {
+      turn = std::make_shared<asio::steady_timer>(executor, asio::steady_timer::time_point::max());
+      server.large_bodies_waiting.push_back(turn);
+    }
+  }
+  place.server = &server;
+  if (!turn) co_return;
+  error_code woken;  // the place is handed over by cancelling the wait
+  co_await turn->async_wait(asio::redirect_error(asio::use_awaitable, woken));
+}
+
+// Marks the connection as reading; false when the server is stopping, which ends reads.
+bool begin_reading(HttpServer& server, Connection& connection) {
+  connection.reading = true;
+  // Checked after marking: a shutdown either sees the mark or is seen here.
+  return !server.stopping;
+}
+
 // Reads the request body after its header, within the body limit.
 asio::awaitable<BodyRead> read_body(HttpServer& server, Connection& connection, beast::flat_buffer& buffer,
-                                    http::request_parser<http::empty_body>& head, bool expects_continue) {
+                                    http::request_parser<http::empty_body>& head, bool expects_continue,
+                                    LargeBodyPlace& place) {
   if (head.content_length() && *head.content_length() > request_body_limit) {
     co_return BodyRead{fail("length limit exceeded"), false, false};
   }
+  if (!begin_reading(server, connection)) co_return BodyRead{fail("the server is stopping"), false, true};
+  co_await take_place_for(server, head, place);
   error_code ec;
   time_limit(connection, server.io_timeout);
   if (expects_continue) {
@@ -195,6 +266,7 @@ asio::awaitable<BodyRead> read_body(HttpServer& server, Connection& connection, 
   parser.body_limit(request_body_limit);
   co_await http::async_read(connection.socket, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
   no_time_limit(connection);
+  connection.reading = false;
   if (ec == http::error::body_limit) co_return BodyRead{fail("length limit exceeded"), false, false};
   if (ec) co_return BodyRead{fail(ec.message()), false, true};
   co_return BodyRead{parser.release().body(), true, false};
@@ -250,21 +322,16 @@ std::expected<RequestInputs, Answer> header_inputs(const HttpServer& server, con
 
 struct TakenBody {
   std::optional<Answer> rejection;  // a body too large or not JSON
-  bool taken = false;               // the header parser went into a body read
   BodyRead read;
 };
 
 // Reads the body the handler takes into `inputs`.
 asio::awaitable<TakenBody> take_body(HttpServer& server, Connection& connection, beast::flat_buffer& buffer,
                                      http::request_parser<http::empty_body>& head, BodyInput kind,
-                                     const BodyFraming& framing, RequestInputs& inputs) {
+                                     const BodyFraming& framing, RequestInputs& inputs, LargeBodyPlace& place) {
   TakenBody taken;
-  if (kind == BodyInput::json && !is_json_content_type(text(head.get()[http::field::content_type]))) {
-    taken.rejection = plain(415, "Expected request with `Content-Type: application/json`");
-    co_return taken;
-  }
-  taken.taken = true;
-  taken.read = co_await read_body(server, connection, buffer, head, framing.expects_continue && framing.has_body);
+  taken.read =
+      co_await read_body(server, connection, buffer, head, framing.expects_continue && framing.has_body, place);
   if (taken.read.broken) co_return taken;
   if (kind == BodyInput::raw) {
     inputs.raw_body = std::move(taken.read.body);
@@ -276,6 +343,22 @@ asio::awaitable<TakenBody> take_body(HttpServer& server, Connection& connection,
     inputs.json = std::move(*json);
   }
   co_return taken;
+}
+
+// The handler's admission check, run on the blocking pool: its refusal, or none.
+asio::awaitable<std::optional<Answer>> admission_refusal(HttpServer& server, const Handler& handler,
+                                                         const RequestInputs& inputs) {
+  std::optional<Answer> refusal;
+  Answer checked = co_await run_blocking(server.runtime.blocking_pool, BlockingBody([&]() -> Answer {
+                                           refusal = handler.admit(inputs);
+                                           return Answer{};
+                                         }));
+  if (checked.status != 200) co_return checked;  // the check itself failed
+  co_return refusal;
+}
+
+Answer foreign_origin() {
+  return to_answer(api_error(403, "The Private host does not take requests from this origin."));
 }
 
 // Prepares the handler and runs its body on the blocking pool.
@@ -306,10 +389,16 @@ asio::awaitable<Exchange> respond(HttpServer& server, Connection& connection, be
   const BodyFraming framing = framing_of(head);
   bool body_pending = framing.has_body;
   bool body_taken = false;  // the header parser went into a body read
+  bool refused = false;     // refused before its body was read: the connection closes
+  LargeBodyPlace place;
 
   Exchange exchange;
   HeaderFields cors;
-  if (method == http::verb::options) {
+  if (origin && !is_allowed_origin(*origin, server.port)) {
+    // A page of another site, also one that reached this host under a name of its own.
+    exchange.answer = foreign_origin();
+    refused = true;
+  } else if (method == http::verb::options) {
     cors = preflight_headers(origin, server.port);
     exchange.answer = Answer{200, "", "", {}};
   } else {
@@ -322,29 +411,38 @@ asio::awaitable<Exchange> respond(HttpServer& server, Connection& connection, be
     } else if (!match.handler) {
       exchange.answer = Answer{405, "", "", {{"Allow", match.path->allow}}};
     } else {
+      const Handler& handler = *match.handler;
       auto inputs = header_inputs(server, connection, request, match);
       std::optional<Answer> rejection;
       if (!inputs) rejection = std::move(inputs.error());
-      if (!rejection && match.handler->body != BodyInput::none) {
-        TakenBody body = co_await take_body(server, connection, buffer, head, match.handler->body, framing, *inputs);
+      if (!rejection && handler.body == BodyInput::json &&
+          !is_json_content_type(text(request[http::field::content_type]))) {
+        rejection = plain(415, "Expected request with `Content-Type: application/json`");
+      }
+      if (!rejection && handler.admit) {
+        rejection = co_await admission_refusal(server, handler, *inputs);
+        refused = rejection.has_value();
+      }
+      if (!rejection && handler.body != BodyInput::none) {
+        TakenBody body = co_await take_body(server, connection, buffer, head, handler.body, framing, *inputs, place);
         if (body.read.broken) co_return Exchange{{}, false, false, true};
         rejection = std::move(body.rejection);
-        body_taken = body.taken;
-        if (body_taken) body_pending = !body.read.fully_read;
+        body_taken = true;
+        body_pending = !body.read.fully_read;
       }
       if (rejection) exchange.answer = std::move(*rejection);
-      else exchange.answer = co_await run_handler(server, *match.handler, *inputs);
+      else exchange.answer = co_await run_handler(server, handler, *inputs);
     }
   }
   // A body nobody read is discarded when it fits the limit, so the connection can go on.
-  if (body_pending && !body_taken && !framing.expects_continue && !framing.over_limit) {
-    BodyRead drained = co_await read_body(server, connection, buffer, head, false);
+  if (body_pending && !body_taken && !refused && !framing.expects_continue && !framing.over_limit) {
+    BodyRead drained = co_await read_body(server, connection, buffer, head, false, place);
     if (drained.broken) co_return Exchange{{}, false, false, true};
     body_pending = !drained.fully_read;
   }
   for (auto& field : cors) exchange.answer.headers.push_back(std::move(field));
   exchange.unread_input = body_pending;
-  exchange.keep_alive = wants_keep_alive && !body_pending && !server.stopping;
+  exchange.keep_alive = wants_keep_alive && !body_pending && !refused && !server.stopping;
   co_return exchange;
 }
 
@@ -362,6 +460,8 @@ asio::awaitable<bool> write_answer(HttpServer& server, Connection& connection, A
   response.prepare_payload();
   error_code ec;
   time_limit(connection, server.io_timeout);
+  // Set before the check: a shutdown either sees this limit and shortens it, or is seen here.
+  if (server.stopping) time_limit(connection, std::min<Clock::duration>(server.io_timeout, shutdown_write_limit));
   if (head_only) {
     http::response_serializer<http::string_body> serializer(response);
     co_await http::async_write_header(connection.socket, serializer, asio::redirect_error(asio::use_awaitable, ec));
@@ -405,14 +505,14 @@ asio::awaitable<void> serve_connection(std::shared_ptr<HttpServer> server, std::
       connection->idle = false;
       if (ec || received == 0) break;
       buffer.commit(received);
-    } else if (server->stopping) {
-      break;
     }
+    if (!begin_reading(*server, *connection)) break;
     http::request_parser<http::empty_body> head;
     // The limit is checked per route once the header is known (boost::none is mishandled on 1.74).
     head.body_limit(std::numeric_limits<std::uint64_t>::max());
     co_await http::async_read_header(socket, buffer, head, asio::redirect_error(asio::use_awaitable, ec));
     no_time_limit(*connection);
+    connection->reading = false;
     if (ec) {
       const bool malformed = ec.category() == http_parse_errors() &&
                              ec != http::error::end_of_stream && ec != http::error::partial_message;
@@ -561,8 +661,17 @@ void begin_shutdown(HttpServer& server) {
     server->acceptor.close(ignored);
     server->accept_pause.cancel();
   });
+  // Requests still arriving are dropped; answers being written get a short while more;
+  // handlers already running finish and write their answers within the same limit.
+  const Clock::rep write_deadline = (Clock::now() + shutdown_write_limit).time_since_epoch().count();
   for (const auto& connection : open) {
-    if (connection->idle) cut(*connection, SHUT_RD);
+    if (connection->idle || connection->reading) {
+      cut(*connection, SHUT_RD);
+      continue;
+    }
+    Clock::rep deadline = connection->deadline;
+    while (deadline > write_deadline && !connection->deadline.compare_exchange_weak(deadline, write_deadline)) {
+    }
   }
 }
 

@@ -38,7 +38,8 @@ Result<boost::asio::ip::tcp::acceptor> open_listener(boost::asio::io_context& co
 std::shared_ptr<HttpServer> serve(const ServeRuntime& runtime, boost::asio::ip::tcp::acceptor listener, Router router,
                                   std::chrono::milliseconds io_timeout);
 
-// Stops accepting, closes idle connections and lets requests in progress finish. Idempotent.
+// Stops accepting, closes idle connections and those still receiving a request, gives
+// answers at most 2 s more to be written and lets handlers already running finish. Idempotent.
 void begin_shutdown(HttpServer& server);
 bool has_finished(const HttpServer& server);
 // Resumes once every connection has closed and the router (with its storage) is released.

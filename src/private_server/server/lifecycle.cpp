@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "private_server/api/access_state.hpp"
+#include "private_server/api/asset_files.hpp"
 #include "private_server/server/http_server.hpp"
 #include "private_server/server/lan_address.hpp"
 #include "private_server/server/router.hpp"
@@ -122,6 +123,8 @@ asio::awaitable<Result<PrivateServerStatus>> start(PrivateServerManager& manager
   const std::filesystem::path data_dir = *app_data_dir / "private";
   auto database = Database::initialize(data_dir);
   if (!database) co_return fail(database.error());
+  // No server runs on the folder now, so any partial upload in it was cut short.
+  remove_partial_uploads(data_dir / "assets");
 
   const tcp::endpoint wanted(want_lan ? asio::ip::address_v4::any() : asio::ip::address_v4::loopback(),
                              manager.options.port);

@@ -522,24 +522,116 @@ TEST_F(AccessHost, SetUpThatFailsOnARecordLeavesNothingWritten) {
 }
 
 // The rest of the network cannot be reached from a test, so the handler is given the peer.
-TEST(SetUpHostHandler, RefusesPeersOtherThanThisMachineBeforeAnyWork) {
+TEST(SetUpHostHandler, AdmitsOnlyThisMachineAddressedByALoopbackName) {
   testing::TempDir temp;
   const ApiState state{Database::initialize(temp.path).value(), temp.path / "assets", std::chrono::steady_clock::now()};
   const Handler handler = set_up_host_handler();
-  for (const char* peer : {"192.168.1.20", "10.0.0.7", "fe80::1", "::ffff:192.168.1.20"}) {
-    RequestInputs in{state, PeerAddress{peer, 50000, false}, {}, {}, host_profile(), std::string(), {}};
-    auto prepared = handler.prepare(std::move(in));
-    ASSERT_FALSE(prepared) << peer;
-    EXPECT_EQ(prepared.error().status, 403) << peer;
-    EXPECT_EQ(prepared.error().body, R"({"error":"The Private host can only be activated from the machine it runs on."})");
+  const struct {
+    const char* peer;
+    std::optional<std::string> host;
+    bool admitted;
+  } cases[] = {
+      {"127.0.0.1", "127.0.0.1:3584", true},
+      {"127.0.0.1", "LOCALHOST:3584", true},
+      {"::1", "[::1]:3584", true},
+      {"127.0.0.1", "localhost", true},
+      {"127.0.0.1", "rebind.example:3584", false},  // a page that made its own name point here
+      {"127.0.0.1", "localhost.rebind.example:3584", false},
+      {"127.0.0.1", "127.0.0.1:3584@x", false},
+      {"127.0.0.1", "192.168.1.20:3584", false},
+      {"127.0.0.1", std::nullopt, false},
+      {"192.168.1.20", "127.0.0.1:3584", false},
+      {"10.0.0.7", "localhost:3584", false},
+      {"fe80::1", "[::1]:3584", false},
+      {"::ffff:192.168.1.20", "127.0.0.1:3584", false},
+  };
+  for (const auto& c : cases) {
+    RequestInputs in{state, PeerAddress{c.peer, 50000, is_local_machine_peer(c.peer)}, {}, {}, {}, std::string(), {}};
+    if (c.host) in.headers.fields.emplace_back("Host", *c.host);
+    const auto refusal = handler.admit(in);
+    EXPECT_EQ(!refusal, c.admitted) << c.peer << " " << c.host.value_or("(none)");
+    if (refusal) {
+      EXPECT_EQ(refusal->status, 403);
+      EXPECT_EQ(refusal->body, R"({"error":"The Private host can only be activated from the machine it runs on."})");
+    }
   }
-  EXPECT_FALSE(state.database.load_workspace_profile().value());
+}
 
-  RequestInputs local{state, PeerAddress{"127.0.0.1", 50000, true}, {}, {}, host_profile(), std::string(), {}};
-  auto prepared = handler.prepare(std::move(local));
-  ASSERT_TRUE(prepared);
-  EXPECT_EQ((*prepared)().status, 200);
-  EXPECT_EQ(state.database.load_workspace_profile().value(), host_profile());
+TEST_F(AccessHost, RefusedCallersAreAnsweredBeforeTheirBodyIsRead) {
+  set_up_host();
+  const std::string form = "multipart/form-data; boundary=x";
+  const struct {
+    const char* method;
+    const char* path;
+    std::string content_type;
+  } routes[] = {
+      {"POST", "/api/app/uploads/image", form},
+      {"POST", "/api/app/banks", "application/json"},
+      {"PUT", "/api/app/account", "application/json"},
+      {"POST", "/api/app/uploads/delete", "application/json"},
+      {"DELETE", "/api/app/cheque-templates", "application/json"},
+  };
+  for (const auto& route : routes) {
+    for (const bool expects_continue : {true, false}) {
+      SCOPED_TRACE(std::string(route.method) + " " + route.path + (expects_continue ? " with Expect" : ""));
+      // The header promises a large body that never comes: only an answer without reading it ends this.
+      testing::RawClient client(port, std::chrono::seconds(5));
+      client.send(std::string(route.method) + " " + route.path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " +
+                  route.content_type + "\r\nContent-Length: 10000000\r\n" + device_header("mac-STRANGER") +
+                  (expects_continue ? "Expect: 100-continue\r\n" : "") + "\r\n");
+      std::string head;
+      char byte;
+      while (head.find("\r\n\r\n") == std::string::npos && ::recv(client.fd, &byte, 1, 0) == 1) head += byte;
+      EXPECT_TRUE(head.starts_with("HTTP/1.1 403")) << head;
+      EXPECT_NE(head.find("Connection: close"), std::string::npos) << head;
+    }
+  }
+  // An admitted caller is asked for its body as before.
+  testing::RawClient host_client(port, std::chrono::seconds(5));
+  host_client.send("POST /api/app/banks HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                   "Content-Length: 2\r\nExpect: 100-continue\r\n" + device_header(host_id) + "\r\n");
+  std::string interim;
+  char byte;
+  while (interim.find("\r\n\r\n") == std::string::npos && ::recv(host_client.fd, &byte, 1, 0) == 1) interim += byte;
+  EXPECT_TRUE(interim.starts_with("HTTP/1.1 100 Continue")) << interim;
+}
+
+TEST_F(AccessHost, PagesOfOtherSitesAreRefusedBeforeAnyWork) {
+  set_up_host();
+  const Json other_office = {{"deploymentMode", "private"}, {"deviceId", "page-chosen-id"}};
+  const std::string body = support::to_compact_json(Json{{"registration", other_office}});
+  const auto activate_with = [&](std::string_view headers) {
+    std::string request = "POST /api/private/activate HTTP/1.1\r\n" + std::string(headers) +
+                          "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                          "\r\n\r\n" + body;
+    return send(request);
+  };
+  const struct {
+    const char* name;
+    std::string headers;
+  } refused[] = {
+      {"rebound name with its own origin", "Host: rebind.example:3584\r\nOrigin: http://rebind.example:3584\r\n"},
+      {"rebound name without an origin", "Host: rebind.example:3584\r\n"},
+      {"loopback name, foreign origin", "Host: 127.0.0.1:3584\r\nOrigin: http://rebind.example:3584\r\n"},
+      {"the loopback origin of another port", "Host: 127.0.0.1\r\nOrigin: http://127.0.0.1:1\r\n"},
+  };
+  for (const auto& c : refused) {
+    const auto answer = activate_with(c.headers);
+    EXPECT_EQ(answer.status, 403) << c.name;
+    EXPECT_EQ(answer.header("Connection"), "close") << c.name;
+  }
+  EXPECT_EQ(stored_profile(), host_profile()) << "the verifier and the host's own device id stay";
+
+  // Records are refused to a foreign page too, even with the host's own device id.
+  const auto listed = get("/api/app/validate", device_header(host_id) + "Origin: http://rebind.example:3584\r\n");
+  EXPECT_EQ(listed.status, 403);
+  EXPECT_FALSE(listed.header("Access-Control-Allow-Origin").has_value());
+
+  // The app's own pages and callers that send no Origin go on as before.
+  EXPECT_EQ(activate_with("Host: localhost:3584\r\nOrigin: tolvane://localhost\r\n").status, 200);
+  EXPECT_EQ(validate_as("page-chosen-id").status, 200);
+  EXPECT_EQ(get("/api/app/validate", device_header("page-chosen-id") + "Origin: http://tolvane.localhost\r\n").status,
+            200);
 }
 
 // HTTP parsers drop white space around header values, so these reach the gate directly.

@@ -199,6 +199,38 @@ TEST_F(Banks, DeletingABankTakesItsTemplatesAndTheirOverridesAlong) {
   EXPECT_TRUE(stored("bank", "b-b"));
 }
 
+// An office whose template changes need the safety password.
+struct GuardedBanks : BanksHost {
+  GuardedBanks() { verifier = verifier_of(safety_password); }
+};
+
+TEST_F(GuardedBanks, DeletingABankWithTemplatesNeedsTheSafetyPassword) {
+  const Json refused = {{"code", "safety_password_invalid"}, {"error", "The safety password is incorrect."}};
+  store("bank", {{"id", "b-full"}, {"source", "user"}});
+  store("bank", {{"id", "b-empty"}, {"source", "user"}});
+  store("template", {{"id", "t-1"}, {"bankId", "b-full"}}, "b-full");
+
+  for (const auto* device : {host_device, paired_device}) {
+    for (const Json& body : {Json{{"bankId", "b-full"}}, Json{{"bankId", "b-full"}, {"safetyPassword", "harbour-42"}},
+                             Json{{"bankId", "b-full"}, {"safetyPassword", nullptr}}}) {
+      const auto answer = send_json("DELETE", "/api/app/banks", body, device);
+      EXPECT_EQ(answer.status, 403) << device << " " << body;
+      EXPECT_EQ(json_of(answer), refused) << device << " " << body;
+    }
+  }
+  EXPECT_TRUE(stored("bank", "b-full"));
+  EXPECT_TRUE(stored("template", "t-1"));
+
+  // A bank without templates takes nothing guarded with it.
+  EXPECT_EQ(ok(send_json("DELETE", "/api/app/banks", {{"bankId", "b-empty"}})), (Json{{"success", true}}));
+  EXPECT_EQ(stored("bank", "b-empty"), std::nullopt);
+
+  EXPECT_EQ(ok(send_json("DELETE", "/api/app/banks", {{"bankId", "b-full"}, {"safetyPassword", safety_password}}, paired_device)),
+            (Json{{"success", true}}));
+  EXPECT_EQ(stored("bank", "b-full"), std::nullopt);
+  EXPECT_EQ(stored("template", "t-1"), std::nullopt);
+}
+
 TEST_F(Banks, TheListHoldsEveryBankNewestFirstWithLogosOnTheCallersAddress) {
   const std::string elsewhere = std::string("http://10.1.2.3:3584/assets/") + logo_key;
   const Json banks[] = {

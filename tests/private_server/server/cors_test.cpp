@@ -72,23 +72,31 @@ TEST_F(Cors, PreflightOnAnyPathIsAnsweredByTheLayer) {
   }
 }
 
-TEST_F(Cors, TheOriginDecidesOnlyTheAllowOriginHeader) {
+TEST_F(Cors, AForeignOriginIsRefusedBeforeAnyWork) {
   const std::vector<std::pair<std::string, bool>> origins{
       {loopback_origin(), true},
+      {"tolvane://localhost", true},
       {"http://localhost:" + std::to_string(port()), false},
       {"http://127.0.0.1:" + std::to_string(port() + 1), false},
       {"HTTP://127.0.0.1:" + std::to_string(port()), false},
+      {"http://rebind.example:" + std::to_string(port()), false},
+      {"null", false},
   };
   for (const auto& [origin, allowed] : origins) {
     const auto preflight = send_once(port(), "OPTIONS /api/app/banks HTTP/1.1\r\nHost: x\r\nOrigin: " + origin + "\r\n\r\n");
+    EXPECT_EQ(preflight->status, allowed ? 200 : 403) << origin;
     EXPECT_EQ(preflight->header("Access-Control-Allow-Origin").has_value(), allowed) << origin;
     EXPECT_EQ(preflight->header("Access-Control-Allow-Origin").value_or(origin), origin);
-    // Either way the request itself is served.
-    const auto listed = send_once(port(), get_request("/api/app/banks", "Origin: " + origin + "\r\n"));
-    EXPECT_EQ(listed->status, 200) << origin;
-    EXPECT_EQ(listed->body, "[]") << origin;
-    EXPECT_EQ(listed->header("Access-Control-Allow-Origin").has_value(), allowed) << origin;
-    EXPECT_TRUE(listed->header("Vary").has_value()) << origin;
+
+    testing::RawClient client(port());
+    client.send(body_request("POST", "/api/app/banks", "application/json", R"({"id":"b1"})", "Origin: " + origin + "\r\n"));
+    const auto created = client.read_answer();
+    ASSERT_TRUE(created.has_value()) << origin;
+    EXPECT_EQ(created->status, allowed ? 200 : 403) << origin;
+    EXPECT_EQ(created->body, allowed ? R"({"id":"b1"})" : R"({"error":"The Private host does not take requests from this origin."})")
+        << origin;
+    EXPECT_EQ(created->header("Access-Control-Allow-Origin").has_value(), allowed) << origin;
+    if (!allowed) EXPECT_TRUE(client.closed_by_server()) << origin;
   }
   const auto without_origin = send_once(port(), get_request("/api/app/banks"));
   EXPECT_EQ(without_origin->status, 200);

@@ -16,6 +16,7 @@ describe("formatDate and parseDate", () => {
     [2026, 0, 5, "05/01/2026"],
     [2028, 1, 29, "29/02/2028"],
     [1999, 11, 31, "31/12/1999"],
+    [225, 2, 5, "05/03/0225"],
   ])("%i-%i-%i round-trips as %j", (year, month, day, text) => {
     expect(formatDate(localDate(year, month, day))).toBe(text);
     const parsed = parseDate(text)!;
@@ -59,6 +60,7 @@ describe("formatDateAs", () => {
     ["05/03/2026", "dd.mm.yyyy", "05/03/2026"],
     ["29/02/2028", "yyyy-mm-dd", "2028-02-29"],
     ["29/02/2025", "yyyy-mm-dd", "29/02/2025"],
+    ["05/03/0225", "yyyy-mm-dd", "0225-03-05"],
     ["next Friday", "mm/dd/yyyy", "next Friday"],
     ["", "dd-mm-yyyy", ""],
   ])("prints %j in %j as %j", (text, dateFormat, expected) => {

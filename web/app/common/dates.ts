@@ -29,10 +29,12 @@ export function daysInMonth(year: number, monthIndex: number): number {
 }
 
 const twoDigits = (n: number) => String(n).padStart(2, "0");
+// Always four digits, so a year such as 225 reads back as the same date.
+const fourDigits = (n: number) => String(n).padStart(4, "0");
 
 /** The local calendar day as "DD/MM/YYYY". */
 export function formatDate(date: Date): string {
-  return `${twoDigits(date.getDate())}/${twoDigits(date.getMonth() + 1)}/${date.getFullYear()}`;
+  return `${twoDigits(date.getDate())}/${twoDigits(date.getMonth() + 1)}/${fourDigits(date.getFullYear())}`;
 }
 
 /** Reads exactly "DD/MM/YYYY" naming a real day with a year of 100 or later; else null. */
@@ -52,7 +54,7 @@ export function formatDateAs(text: string, dateFormat: string | null | undefined
   if (!date) return text;
   const dd = twoDigits(date.getDate());
   const mm = twoDigits(date.getMonth() + 1);
-  const yyyy = String(date.getFullYear());
+  const yyyy = fourDigits(date.getFullYear());
   switch (dateFormat) {
     case "mm/dd/yyyy":
       return `${mm}/${dd}/${yyyy}`;

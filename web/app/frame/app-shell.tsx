@@ -13,6 +13,7 @@ import {
 } from "./frame-events.ts";
 import { useFrameServices } from "./frame-services.tsx";
 import { hostAddressToBaseUrl } from "../services/host-address.ts";
+import { LeaveGuardProvider, useLeaveGuardHost } from "./leave-guard.tsx";
 import { LoadingScreen } from "./loading-screen.tsx";
 import type { ViewId } from "./navigation.ts";
 import type { PayeeValues } from "../common/records.ts";
@@ -196,7 +197,20 @@ export function AppShell() {
   );
 
   const onRegistered = useCallback((profile: WorkspaceProfile) => dispatch({ type: "registered", profile }), []);
-  const onNavigate = useCallback((view: ViewId) => dispatch({ type: "navigate", view }), []);
+  // Leaving a page with unsaved input asks first; choosing the page already shown leaves nothing.
+  const { guard: leaveGuard, dialog: leaveDialog } = useLeaveGuardHost();
+  const activeView = useRef(state.activeView);
+  useEffect(() => {
+    activeView.current = state.activeView;
+  }, [state.activeView]);
+  const onNavigate = useCallback(
+    (view: ViewId) => {
+      const navigate = () => dispatch({ type: "navigate", view });
+      if (view === activeView.current) navigate();
+      else leaveGuard.leave(navigate);
+    },
+    [leaveGuard],
+  );
 
   const callbacks = useMemo<ViewCallbacks>(() => {
     const payeesOrFail = () => {
@@ -235,7 +249,7 @@ export function AppShell() {
   }, [payeeServices]);
 
   const { UpdateDialog, CatalogSyncToast, WorkspaceSetupScreen, PrivateHostUnavailableScreen } = screens;
-  let content: ReactNode = null;
+  let content: ReactNode;
   if (state.isValidating) {
     content = <LoadingScreen />;
   } else if (!state.profile) {
@@ -261,7 +275,9 @@ export function AppShell() {
               data-slot="app-main"
               className="app-scroll-region min-h-0 min-w-0 flex-1 overflow-x-hidden overflow-y-auto"
             >
-              <Suspense fallback={null}>{renderView(state, state.profile, pages, callbacks)}</Suspense>
+              <LeaveGuardProvider guard={leaveGuard}>
+                <Suspense fallback={null}>{renderView(state, state.profile, pages, callbacks)}</Suspense>
+              </LeaveGuardProvider>
             </div>
           </div>
         </div>
@@ -285,6 +301,7 @@ export function AppShell() {
       {UpdateDialog ? <UpdateDialog /> : null}
       {CatalogSyncToast ? <CatalogSyncToast status={state.catalogSyncStatus} /> : null}
       {content}
+      {leaveDialog}
     </>
   );
 }

@@ -15,6 +15,16 @@ const ChequebooksPage = lazy(() =>
   import("../../cheques/chequebooks-page.tsx").then((module) => ({ default: module.ChequebooksPage })),
 );
 
+const GeneralChequeEntry = lazy(() =>
+  import("../../cheques/general-cheque-entry.tsx").then((module) => ({ default: module.GeneralChequeEntry })),
+);
+const ChequesDirectoryPage = lazy(() =>
+  import("../../cheques/cheques-list.tsx").then((module) => ({ default: module.ChequesDirectoryPage })),
+);
+const ChequesReconciliationPage = lazy(() =>
+  import("../../cheques/cheques-list.tsx").then((module) => ({ default: module.ChequesReconciliationPage })),
+);
+
 const ChooseBankPage = lazy(() =>
   import("../../templates/choose-bank-page.tsx").then((module) => ({ default: module.ChooseBankPage })),
 );
@@ -25,6 +35,9 @@ const TemplatesAndBanksPage = lazy(() =>
   import("../../templates/templates-and-banks-page.tsx").then((module) => ({ default: module.TemplatesAndBanksPage })),
 );
 
+const ChequeJobEditor = lazy(() =>
+  import("../../jobs/cheque-job-editor.tsx").then((module) => ({ default: module.ChequeJobEditor })),
+);
 const SavedChequeJobsPage = lazy(() =>
   import("../../jobs/saved-cheque-jobs-page.tsx").then((module) => ({ default: module.SavedChequeJobsPage })),
 );
@@ -40,9 +53,13 @@ export const defaultFrameServices: FrameServices = {
     SettingsPage,
     PayeesDirectory,
     ChequebooksPage,
+    GeneralChequeEntry,
+    ChequesDirectoryPage,
+    ChequesReconciliationPage,
     ChooseBankPage,
     TemplateChooser,
     TemplatesAndBanksPage,
+    ChequeJobEditor,
     SavedChequeJobsPage,
     PaymentVouchersPage,
   },

@@ -150,6 +150,21 @@ describe("the date picker", () => {
     expect(caption()).toContain("August 2025");
   });
 
+  it("picks the pressed day even while a date of another month is typed: days and months never take the focus", async () => {
+    const user = userEvent.setup();
+    const { onChange, trigger } = renderPicker("14/07/2025");
+    await openPicker(user, trigger);
+    await user.clear(field());
+    await user.type(field(), "03/09/2025");
+    for (const name of ["Previous month", "Next month", "20"]) {
+      expect(fireEvent.mouseDown(within(panel()!).getByRole("button", { name })), name).toBe(false);
+    }
+    expect(document.activeElement).toBe(field());
+    await user.click(dayButton(20));
+    expect(onChange.mock.calls).toEqual([["20/07/2025"]]);
+    expect(panel()).toBeNull();
+  });
+
   it("opens an empty picker again on the month last browsed", async () => {
     const user = userEvent.setup();
     const { onChange, trigger } = renderPicker();

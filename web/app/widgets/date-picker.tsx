@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
 import { createPortal } from "react-dom";
 import { Calendar as CalendarIcon, Check, ChevronLeft, ChevronRight } from "lucide-react";
 import { addMonthsClamped, formatDate, isSameDay, localDate, monthGrid, monthLabel, parseDate } from "../common/dates.ts";
@@ -19,6 +19,10 @@ export type DatePickerProps = {
 };
 
 const weekdayLabels = ["Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"];
+
+// The panel's buttons keep the focus in the field: its loss of focus would commit the
+// typed date and move the grid before the press lands.
+const keepFocus = (event: MouseEvent) => event.preventDefault();
 
 const firstOfMonth = (date: Date) => localDate(date.getFullYear(), date.getMonth(), 1);
 
@@ -150,8 +154,7 @@ export function DatePicker({ value, onChange, hideIcon = false, triggerClassName
                 aria-label="Save date"
                 className="shadow-theme-button absolute top-1/2 right-1 -translate-y-1/2 rounded-full"
                 disabled={!typedIsDate}
-                // Keeps the focus in the field, so that its loss of focus does not commit first.
-                onMouseDown={(event) => event.preventDefault()}
+                onMouseDown={keepFocus}
                 onClick={() => {
                   if (commitTyped()) closePanel();
                 }}
@@ -165,6 +168,7 @@ export function DatePicker({ value, onChange, hideIcon = false, triggerClassName
                 size="icon-sm"
                 type="button"
                 aria-label="Previous month"
+                onMouseDown={keepFocus}
                 onClick={() => setShownMonth((month) => addMonthsClamped(month, -1))}
               >
                 <ChevronLeft />
@@ -175,6 +179,7 @@ export function DatePicker({ value, onChange, hideIcon = false, triggerClassName
                 size="icon-sm"
                 type="button"
                 aria-label="Next month"
+                onMouseDown={keepFocus}
                 onClick={() => setShownMonth((month) => addMonthsClamped(month, 1))}
               >
                 <ChevronRight />
@@ -197,6 +202,7 @@ export function DatePicker({ value, onChange, hideIcon = false, triggerClassName
                     size="sm"
                     variant={isSameDay(day, markedDate) ? "default" : "ghost"}
                     className="h-9 rounded-2xl px-0"
+                    onMouseDown={keepFocus}
                     onClick={() => pickDay(day)}
                   >
                     {day.getDate()}

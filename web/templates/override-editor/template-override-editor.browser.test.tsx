@@ -10,6 +10,7 @@ import { screenshotsIn, settle } from "../../testing/layout-checks.ts";
 const shoot = screenshotsIn("../../test-results/templates");
 import { templateFieldKeys, type ChequeTemplate, type TemplateField } from "../../app/common/records.ts";
 import { sampleTemplate } from "../testing/sample-template.ts";
+import { dragOnStage } from "../testing/stage-drag.ts";
 import { TemplateOverrideEditor } from "./template-override-editor.tsx";
 
 const template = sampleTemplate();
@@ -29,7 +30,6 @@ function open(given: ChequeTemplate = template) {
 }
 
 const stage = () => Konva.stages.at(-1)!;
-const canvasOf = () => stage().container().querySelector("canvas")!;
 const byKey = (fields: TemplateField[], key: string) => fields.find((field) => field.key === key)!;
 
 afterEach(() => cleanup());
@@ -57,28 +57,23 @@ describe("the template-override editor", () => {
     // Memo starts at (0.1, 0.58), 0.35 × 0.08 of the stage.
     const memoLeft = 0.1 * width;
     const memoTop = 0.58 * height;
-    await userEvent.dragAndDrop(canvasOf(), canvasOf(), {
-      sourcePosition: { x: memoLeft + 40, y: memoTop + 0.04 * height },
-      targetPosition: { x: memoLeft + 40 + 100, y: memoTop + 0.04 * height + 30 },
-    } as never);
+    dragOnStage(stage(), { x: memoLeft + 40, y: memoTop + 0.04 * height }, { x: memoLeft + 40 + 100, y: memoTop + 0.04 * height + 30 });
     // The date's bottom-right handle dragged far past the stage stops at its edge.
     const dateRight = (0.72 + 0.24) * width;
     const dateBottom = (0.14 + 0.1) * height;
-    await userEvent.dragAndDrop(canvasOf(), canvasOf(), {
-      sourcePosition: { x: dateRight, y: dateBottom },
-      targetPosition: { x: width - 1, y: height - 1 },
-    } as never);
+    dragOnStage(stage(), { x: dateRight, y: dateBottom }, { x: width - 1, y: height - 1 });
     const fields = (await applied()).fields;
     const memo = byKey(fields, "memo");
-    expect(memo.x * width).toBeCloseTo(memoLeft + 100, 0);
-    expect(memo.y * height).toBeCloseTo(memoTop + 30, 0);
+    // Pointer positions reach the page as whole pixels.
+    expect(Math.abs(memo.x * width - (memoLeft + 100))).toBeLessThanOrEqual(1);
+    expect(Math.abs(memo.y * height - (memoTop + 30))).toBeLessThanOrEqual(1);
     expect(memo.width).toBe(0.35);
     expect(memo.height).toBe(0.08);
     const date = byKey(fields, "date");
     expect(date.x).toBeCloseTo(0.72, 9);
     expect(date.y).toBeCloseTo(0.14, 9);
-    expect((date.x + date.width) * width).toBeCloseTo(width - 1, 0);
-    expect((date.y + date.height) * height).toBeCloseTo(height - 1, 0);
+    expect(Math.abs((date.x + date.width) * width - (width - 1))).toBeLessThanOrEqual(1);
+    expect(Math.abs((date.y + date.height) * height - (height - 1))).toBeLessThanOrEqual(1);
   });
 
   it("drags the top-left handle past the opposite corner into the minimum box", async () => {
@@ -88,10 +83,7 @@ describe("the template-override editor", () => {
     await settle();
     const { width, height } = stage().size();
     const scale = width / 560;
-    await userEvent.dragAndDrop(canvasOf(), canvasOf(), {
-      sourcePosition: { x: 0.78 * width, y: 0.28 * height },
-      targetPosition: { x: width - 2, y: height - 2 },
-    } as never);
+    dragOnStage(stage(), { x: 0.78 * width, y: 0.28 * height }, { x: width - 2, y: height - 2 });
     const amount = byKey((await applied()).fields, "amount_numbers");
     const minimumHeight = Math.max(24 * scale + 10 * scale, 20);
     expect(amount.width * width).toBeCloseTo(36, 3);

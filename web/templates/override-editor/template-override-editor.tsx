@@ -2,7 +2,7 @@
 // printable boxes for this workspace. It edits a copy of the effective template and
 // hands the result back; it stores nothing itself. Mount it only while open, so every
 // opening starts from the template given.
-import { useMemo, useRef, useState } from "react";
+import { useMemo, useState } from "react";
 import { Button } from "../../app/ui/button.tsx";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "../../app/ui/dialog.tsx";
 import { fieldFontSize } from "../../printing/field-lines.ts";
@@ -30,10 +30,9 @@ export interface TemplateOverrideEditorProps<T extends EditableTemplate> {
 export function TemplateOverrideEditor<T extends EditableTemplate>({ open, onOpenChange, template, onApply, onReset }: TemplateOverrideEditorProps<T>) {
   const [fields, setFields] = useState<TemplateField[]>(() => mergeTemplateFields(template.fields));
   const [fontSize, setFontSize] = useState(template.fontSize);
-  const stageBoxRef = useRef<HTMLDivElement>(null);
   // A plain image: the stage is only looked at, never read back.
   const image = useLoadedImage(open ? template.imageUrl : null);
-  const stage = usePlacementStage(stageBoxRef, { width: template.imageWidth, height: template.imageHeight }, image);
+  const stage = usePlacementStage({ width: template.imageWidth, height: template.imageHeight }, image);
 
   const samples = useMemo(
     () =>
@@ -69,7 +68,7 @@ export function TemplateOverrideEditor<T extends EditableTemplate>({ open, onOpe
           <DialogDescription>Adjust printable field placement for this cheque template.</DialogDescription>
         </DialogHeader>
         <div className="grid min-w-0 gap-4 lg:grid-cols-[minmax(0,1fr)_360px]">
-          <div ref={stageBoxRef} data-slot="override-stage" className="min-w-0 overflow-x-auto rounded-3xl border border-border/60 bg-white">
+          <div ref={stage.boxRef} data-slot="override-stage" className="min-w-0 overflow-x-auto rounded-3xl border border-border/60 bg-white">
             <FieldPlacementStage
               width={stage.width}
               height={stage.height}

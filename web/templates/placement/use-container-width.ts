@@ -1,11 +1,12 @@
 // The floor of an element's measured width, followed while the element is mounted;
-// null until it has been measured.
-import { useEffect, useState, type RefObject } from "react";
+// null until it has been measured. Pass the returned callback as the element's ref: the
+// element may appear after the component that measures it.
+import { useCallback, useEffect, useState } from "react";
 
-export function useContainerWidth(ref: RefObject<HTMLElement | null>): number | null {
+export function useContainerWidth(): [number | null, (element: HTMLElement | null) => void] {
+  const [element, setElement] = useState<HTMLElement | null>(null);
   const [width, setWidth] = useState<number | null>(null);
   useEffect(() => {
-    const element = ref.current;
     if (!element || typeof ResizeObserver === "undefined") return;
     const observer = new ResizeObserver((entries) => {
       const measured = Math.floor(entries[0]?.contentRect.width ?? element.clientWidth);
@@ -14,6 +15,6 @@ export function useContainerWidth(ref: RefObject<HTMLElement | null>): number | 
     });
     observer.observe(element);
     return () => observer.disconnect();
-  }, [ref]);
-  return width;
+  }, [element]);
+  return [width, useCallback((next: HTMLElement | null) => setElement(next), [])];
 }

@@ -1,0 +1,60 @@
+// What the browser benchmarks share: Chromium as the tests launch it, and the built front
+// end served under the app's own origin.
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdtempSync, readFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { dirname, extname, join, normalize } from "node:path";
+import { fileURLToPath } from "node:url";
+
+export const root = join(dirname(fileURLToPath(import.meta.url)), "..");
+export const web = join(root, "web");
+export const origin = "http://tolvane.localhost";
+const require = createRequire(join(web, "package.json"));
+export const { chromium } = require("playwright-core");
+const ts = require("typescript");
+
+const types = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".woff2": "font/woff2",
+  ".png": "image/png",
+  ".ico": "image/x-icon",
+  ".svg": "image/svg+xml",
+};
+
+export function chromiumLaunchOptions() {
+  const source = readFileSync(join(web, "chromium.ts"), "utf8");
+  const { outputText } = ts.transpileModule(source, { compilerOptions: { module: ts.ModuleKind.CommonJS } });
+  const module = { exports: {} };
+  new Function("exports", "module", "process", outputText)(module.exports, module, process);
+  return module.exports.chromiumLaunchOptions();
+}
+
+/** The built front end named on the command line, else a fresh build in a temporary folder. */
+export function frontEndDist(named) {
+  let dist = named;
+  if (!dist) {
+    dist = mkdtempSync(join(tmpdir(), "tolvane-bench-"));
+    execFileSync("npx", ["vite", "build", "--logLevel", "error"], {
+      cwd: web,
+      env: { ...process.env, TOLVANE_WEB_OUT_DIR: dist },
+      stdio: "inherit",
+    });
+  }
+  if (!existsSync(join(dist, "index.html"))) throw new Error(`No index.html in ${dist}`);
+  return dist;
+}
+
+/** Serves the built files under the origin; `/api/` requests go to `api` (unanswered without one). */
+export async function serveFrontEnd(context, dist, { api, served } = {}) {
+  await context.route(`${origin}/**`, async (route) => {
+    const path = new URL(route.request().url()).pathname;
+    if (path.startsWith("/api/")) return api ? api(route) : undefined;
+    const file = normalize(join(dist, path === "/" ? "index.html" : path));
+    if (!file.startsWith(dist) || !existsSync(file)) return route.fulfill({ status: 404, body: "" });
+    served?.add(file);
+    await route.fulfill({ status: 200, body: readFileSync(file), contentType: types[extname(file)] ?? "application/octet-stream" });
+  });
+}

@@ -1,0 +1,69 @@
+// The cheque drawn on its template under an expanded table row, as wide as the table's
+// scroll area allows and never taller than 400 pixels.
+import { useLayoutEffect, useRef, useState } from "react";
+import { ChequePreview } from "../printing/cheque-face.tsx";
+import type { ChequeTexts, DrawingTemplate, FieldVisibility } from "../printing/cheque-fields.ts";
+import { chequeGeometry } from "../printing/cheque-geometry.ts";
+
+export const previewHeightPx = 400;
+const initialWidthPx = 720;
+const minWidthPx = 320;
+const containerInsetPx = 32;
+
+/** Height over width of the printed cheque (of the image when no printed size is known). */
+export function previewRatio(template: DrawingTemplate): number {
+  const geometry = chequeGeometry(template);
+  return geometry.chequeWidthMm > 0
+    ? geometry.chequeHeightMm / geometry.chequeWidthMm
+    : template.imageHeight / template.imageWidth;
+}
+
+export function previewWidth(containerWidth: number, ratio: number): number {
+  return Math.min(Math.max(containerWidth - containerInsetPx, minWidthPx), previewHeightPx / ratio);
+}
+
+export const tableScrollContainerSelector = '[data-cheque-job-table-scroll-container="true"]';
+
+export function ChequePreviewCell({
+  template,
+  cheque,
+  printableFieldVisibility,
+}: {
+  template: DrawingTemplate;
+  cheque: ChequeTexts;
+  printableFieldVisibility?: FieldVisibility | null;
+}) {
+  const cellRef = useRef<HTMLDivElement>(null);
+  const ratio = previewRatio(template);
+  const [width, setWidth] = useState(() => Math.min(initialWidthPx, previewHeightPx / ratio));
+
+  useLayoutEffect(() => {
+    const cell = cellRef.current;
+    if (!cell) return;
+    const watched = cell.closest<HTMLElement>(tableScrollContainerSelector) ?? cell;
+    const follow = () => setWidth(previewWidth(watched.clientWidth, ratio));
+    follow();
+    if (typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(follow);
+    observer.observe(watched);
+    return () => observer.disconnect();
+  }, [ratio]);
+
+  return (
+    <div
+      ref={cellRef}
+      data-slot="cheque-preview-cell"
+      className="flex items-center justify-center overflow-hidden py-2"
+      style={{ height: previewHeightPx + 16 }}
+    >
+      <ChequePreview
+        template={template}
+        cheque={cheque}
+        previewWidth={width}
+        showChequeImage
+        printableFieldVisibility={printableFieldVisibility}
+        stageClassName="bg-white"
+      />
+    </div>
+  );
+}

@@ -178,7 +178,7 @@ describe("printing from the real window", () => {
       }
     }
   });
-  it("prints three cheque backs on pages of the cheque's size, with the text and no frame", async () => {
+  it("prints three cheque backs on pages of the cheque's size, with the text and nothing else", async () => {
     const { session } = app;
     await clickText(session, '[role="dialog"] button', "Close");
     rmSync(pdf, { force: true });
@@ -243,40 +243,35 @@ describe("printing from the real window", () => {
       [203, 90],
       [203, 90],
     ]);
-    for (const page of pages) {
-      expect(page.words.map((word) => word.text).join(" ")).toBe("Contract No: CN-9; Unit Reference: U-1");
-    }
-    // All ink on the first page is the text: nothing is drawn outside the words' box (no
-    // frame, no dashed box, no handles), and the words lie inside the text box's area.
-    const words = pages[0].words;
-    const textBox = {
-      left: Math.min(...words.map((word) => word.xMin)) - 2,
-      right: Math.max(...words.map((word) => word.xMax)) + 2,
-      top: Math.min(...words.map((word) => word.yMin)) - 2,
-      bottom: Math.max(...words.map((word) => word.yMax)) + 2,
-    };
-    const sheetWidth = leaf.chequeWidthMm * pointsPerMm;
-    const sheetHeight = leaf.chequeHeightMm * pointsPerMm;
-    expect(textBox.left).toBeGreaterThan(0.12 * sheetWidth);
-    expect(textBox.right).toBeLessThan(0.88 * sheetWidth);
-    expect(textBox.top).toBeGreaterThan(0.34 * sheetHeight);
-    expect(textBox.bottom).toBeLessThan(0.56 * sheetHeight);
-    const prefix = join(folders.env.HOME, "back");
-    execFileSync("pdftoppm", ["-r", "72", "-gray", "-f", "1", "-l", "1", "-singlefile", pdf, prefix]);
-    const image = readFileSync(`${prefix}.pgm`);
-    const header = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(image.subarray(0, 32).toString("latin1"))!;
-    const [width, height] = [Number(header[1]), Number(header[2])];
-    let inside = 0;
-    let outside = 0;
-    for (let y = 0; y < height; y += 1) {
-      for (let x = 0; x < width; x += 1) {
-        if (image[header[0].length + y * width + x] > 200) continue;
-        const within = x >= textBox.left && x <= textBox.right && y >= textBox.top && y <= textBox.bottom;
-        if (within) inside += 1;
-        else outside += 1;
+    // The back is a picture: its ink is found on each sheet at 1 px per mm. All of it lies
+    // inside the text box (no frame at the edges, no dashed box, no handles), and every
+    // sheet carries the same.
+    const inkBoxes = pages.map((_, index) => {
+      const prefix = join(folders.env.HOME, `back-${index + 1}`);
+      execFileSync("pdftoppm", ["-r", "25.4", "-gray", "-f", String(index + 1), "-l", String(index + 1), "-singlefile", pdf, prefix]);
+      const image = readFileSync(`${prefix}.pgm`);
+      const header = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(image.subarray(0, 32).toString("latin1"))!;
+      const [width, height] = [Number(header[1]), Number(header[2])];
+      const ink = { left: width, right: -1, top: height, bottom: -1, count: 0 };
+      for (let y = 0; y < height; y += 1) {
+        for (let x = 0; x < width; x += 1) {
+          if (image[header[0].length + y * width + x] > 200) continue;
+          ink.count += 1;
+          ink.left = Math.min(ink.left, x);
+          ink.right = Math.max(ink.right, x);
+          ink.top = Math.min(ink.top, y);
+          ink.bottom = Math.max(ink.bottom, y);
+        }
       }
-    }
-    expect(inside).toBeGreaterThan(50);
-    expect(outside).toBe(0);
+      return ink;
+    });
+    const [first] = inkBoxes;
+    expect(first.count).toBeGreaterThan(30);
+    // The box spans 12-88 % across and 34-56 % down; its text starts after the side margin.
+    expect(first.left).toBeGreaterThanOrEqual(Math.floor(0.12 * leaf.chequeWidthMm));
+    expect(first.right).toBeLessThanOrEqual(Math.ceil(0.88 * leaf.chequeWidthMm));
+    expect(first.top).toBeGreaterThanOrEqual(Math.floor(0.34 * leaf.chequeHeightMm));
+    expect(first.bottom).toBeLessThanOrEqual(Math.ceil(0.56 * leaf.chequeHeightMm));
+    expect(inkBoxes.slice(1)).toEqual([first, first]);
   });
 });

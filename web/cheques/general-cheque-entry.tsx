@@ -3,7 +3,7 @@
 import { useEffect, useMemo, useState } from "react";
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { toast } from "sonner";
-import { ArrowLeft, Eye, Printer, RotateCcw, Save, Trash2 } from "lucide-react";
+import { ArrowLeft, Eye, FileSpreadsheet, Printer, RotateCcw, Save, Trash2 } from "lucide-react";
 import { ConfirmRemovalDialog } from "../app/widgets/confirm-removal-dialog.tsx";
 import { DatePicker } from "../app/widgets/date-picker.tsx";
 import { errorText } from "../app/common/error-text.ts";
@@ -16,6 +16,7 @@ import { Input } from "../app/ui/input.tsx";
 import { Label } from "../app/ui/label.tsx";
 import type { WorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { deleteGeneralCheque, saveGeneralCheque } from "../host/records-api.ts";
+import { PaymentDetailImportDialog } from "../jobs/import/payment-detail-import-dialog.tsx";
 import { useChequePrintTarget } from "../printing/cheque-print-target.ts";
 import { PrintDeck } from "../printing/print-deck.tsx";
 import { generateCheques, type GeneratedCheque } from "../printing/schedules.ts";
@@ -35,6 +36,7 @@ import {
   matchingSavedPayee,
   newChequeForm,
   printedPayeeName,
+  rowsFromImport,
   suggestChequeNumber,
   totalOf,
   usedChequeNumbers,
@@ -103,6 +105,7 @@ export function GeneralChequeEntry({ chequebook, payees, initialCheque, onSavePa
   const [payeeQuery, setPayeeQuery] = useState("");
   const [saving, setSaving] = useState(false);
   const [previewOpen, setPreviewOpen] = useState(false);
+  const [importOpen, setImportOpen] = useState(false);
   const [confirm, setConfirm] = useState<"delete" | "reset" | null>(null);
   const [deleting, setDeleting] = useState(false);
   const { printTarget, printCheques } = useChequePrintTarget();
@@ -201,6 +204,10 @@ export function GeneralChequeEntry({ chequebook, payees, initialCheque, onSavePa
         <Button type="button" variant="outline" onClick={() => setConfirm("reset")} disabled={busy}>
           <RotateCcw aria-hidden />
           Reset
+        </Button>
+        <Button type="button" variant="outline" onClick={() => setImportOpen(true)}>
+          <FileSpreadsheet aria-hidden />
+          Excel Import
         </Button>
         <span className="flex-1" />
         <Button type="button" variant="outline" onClick={() => setPreviewOpen(true)} disabled={!templateReady}>
@@ -314,6 +321,18 @@ export function GeneralChequeEntry({ chequebook, payees, initialCheque, onSavePa
         actionLabel="Reset"
         onConfirm={reset}
         onClose={() => setConfirm(null)}
+      />
+      <PaymentDetailImportDialog
+        open={importOpen}
+        onOpenChange={setImportOpen}
+        decimalPlaces={effective.decimalPlaces}
+        onImport={(data) =>
+          setForm((current) => ({
+            ...current,
+            rows: rowsFromImport(data.paymentDetails),
+            voucherNo: data.voucherNo === "" ? current.voucherNo : data.voucherNo,
+          }))
+        }
       />
       {templateReady ? <PrintDeck template={effective} cheques={[cheque]} printTarget={printTarget} /> : null}
     </main>

@@ -97,6 +97,12 @@ export function rowsFromDetails(details: unknown): PaymentDetailRow[] {
   });
 }
 
+/** Rows for imported details: new rows (no saved id), or one empty row when there are none. */
+export function rowsFromImport(details: readonly Omit<PaymentDetail, "id">[]): PaymentDetailRow[] {
+  if (details.length === 0) return [newPaymentDetailRow()];
+  return details.map((detail) => ({ ...newPaymentDetailRow(), ...detail, id: "" }));
+}
+
 export function totalOf(rows: readonly PaymentDetail[], decimalPlaces: number): string {
   return formatMinorUnits(sumAmounts(rows.map((row) => row.amount), decimalPlaces), decimalPlaces);
 }

@@ -7,7 +7,7 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import type { ReactNode } from "react";
 import { toast } from "sonner";
 import type { Bank, Chequebook, ChequeTemplate } from "../app/common/records.ts";
-import type { WorkspaceProfile } from "../app/services/workspace-profile.ts";
+import { normalizeWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { jsonResponse } from "../host/testing/fake-network.ts";
 import { hostBase, signIn } from "../templates/testing/fake-records-host.ts";
 import { ChequesList } from "./cheques-list.tsx";
@@ -77,7 +77,7 @@ function showEntry(cheques: StoredGeneralCheque[], initialCheque: StoredGeneralC
   const user = show(
     <GeneralChequeEntry
       chequebook={chequebook}
-      registration={{} as WorkspaceProfile}
+      registration={normalizeWorkspaceProfile({ appType: "GENERAL", companyName: "Harbour Office" })}
       payees={[]}
       initialCheque={initialCheque}
       onSavePayee={vi.fn()}

@@ -97,10 +97,10 @@ export function rowsFromDetails(details: unknown): PaymentDetailRow[] {
   });
 }
 
-/** Rows for imported details: new rows (no saved id), or one empty row when there are none. */
+// Imported details replace every row, each as a new row; no details leave one empty row.
 export function rowsFromImport(details: readonly Omit<PaymentDetail, "id">[]): PaymentDetailRow[] {
   if (details.length === 0) return [newPaymentDetailRow()];
-  return details.map((detail) => ({ ...newPaymentDetailRow(), ...detail, id: "" }));
+  return details.map(({ docNo, date, refNo, description, amount }) => ({ ...newPaymentDetailRow(), docNo, date, refNo, description, amount }));
 }
 
 export function totalOf(rows: readonly PaymentDetail[], decimalPlaces: number): string {

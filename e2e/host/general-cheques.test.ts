@@ -138,6 +138,14 @@ describe("a general workspace", () => {
       ["INV-1002", "250"],
     ]);
 
+    // Its payment voucher lists the invoices it pays.
+    await page.getByRole("button", { name: "Payment Voucher" }).click();
+    const voucher = page.getByRole("dialog", { name: "Payment Voucher" });
+    await voucher.getByText("INV-1002").first().waitFor();
+    expect(await voucher.textContent()).toContain("1,250.50");
+    await snapshot(page, "general-cheque-voucher");
+    await voucher.getByRole("button", { name: "Close" }).first().click();
+
     // A second cheque after a reset: the next number, printed, which saves it first.
     await page.getByRole("button", { name: "Reset" }).click();
     await page.getByRole("alertdialog").getByRole("button", { name: "Reset" }).click();

@@ -7,7 +7,7 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import type { ReactNode } from "react";
 import { toast } from "sonner";
 import type { Bank, Chequebook, ChequeTemplate } from "../app/common/records.ts";
-import type { WorkspaceProfile } from "../app/services/workspace-profile.ts";
+import { normalizeWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { jsonResponse } from "../host/testing/fake-network.ts";
 import { hostBase, signIn } from "../templates/testing/fake-records-host.ts";
 import { ChequesList } from "./cheques-list.tsx";
@@ -77,7 +77,7 @@ function showEntry(cheques: StoredGeneralCheque[], initialCheque: StoredGeneralC
   const user = show(
     <GeneralChequeEntry
       chequebook={chequebook}
-      registration={{} as WorkspaceProfile}
+      registration={normalizeWorkspaceProfile({ appType: "GENERAL", companyName: "Harbour Office" })}
       payees={[]}
       initialCheque={initialCheque}
       onSavePayee={vi.fn()}
@@ -172,5 +172,23 @@ describe("failures", () => {
     await directory.click(within(screen.getByRole("alertdialog")).getByRole("button", { name: "Delete" }));
     await waitFor(() => expect(toast.error).toHaveBeenCalledWith("Not deleted."));
     expect(document.querySelectorAll("[data-slot=cheque-row]")).toHaveLength(1);
+  });
+});
+
+describe("Excel Import", () => {
+  it("replaces every row with the imported details and takes the file's voucher number", async () => {
+    const { user } = showEntry([]);
+    await user.type(screen.getByLabelText("Doc No 1"), "typed by hand");
+    await user.click(screen.getByRole("button", { name: "Excel Import" }));
+    const dialog = screen.getByRole("dialog", { name: "Import Payment Details" });
+    const file = new File(["Invoice No,Value,Voucher No\nINV-7,1200.5,PV-9\nINV-8,99.999,\n"], "invoices.csv", { type: "text/csv" });
+    await user.upload(dialog.querySelector<HTMLInputElement>("#payment-details-import-file")!, file);
+    await within(dialog).findByText("2 to import");
+    await user.click(within(dialog).getByRole("button", { name: "Import" }));
+
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+    expect([1, 2, 3].map((n) => (screen.queryByLabelText(`Doc No ${n}`) as HTMLInputElement | null)?.value ?? null)).toEqual(["INV-7", "INV-8", null]);
+    expect([1, 2].map((n) => (screen.getByLabelText(`Amount ${n}`) as HTMLInputElement).value)).toEqual(["1,200.5", "99.99"]);
+    expect(screen.getByLabelText("Voucher No")).toHaveValue("PV-9");
   });
 });

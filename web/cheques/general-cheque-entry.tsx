@@ -3,7 +3,7 @@
 import { useEffect, useMemo, useState } from "react";
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { toast } from "sonner";
-import { ArrowLeft, Eye, Printer, RotateCcw, Save, Trash2 } from "lucide-react";
+import { ArrowLeft, Eye, FileSpreadsheet, PenLine, Printer, ReceiptText, RotateCcw, Save, Trash2 } from "lucide-react";
 import { ConfirmRemovalDialog } from "../app/widgets/confirm-removal-dialog.tsx";
 import { DatePicker } from "../app/widgets/date-picker.tsx";
 import { errorText } from "../app/common/error-text.ts";
@@ -18,10 +18,14 @@ import type { WorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { deleteGeneralCheque, saveGeneralCheque } from "../host/records-api.ts";
 import { useChequePrintTarget } from "../printing/cheque-print-target.ts";
 import { PrintDeck } from "../printing/print-deck.tsx";
+import { usePrintFlag } from "../printing/print-flag.ts";
+import { PaymentVoucherDialog } from "../printing/voucher-dialog.tsx";
+import { PaymentDetailImportDialog } from "../jobs/import/payment-detail-import-dialog.tsx";
+import { useJobTemplate } from "../jobs/use-job-template.ts";
+import { TemplateOverrideDialog, type PendingOverride } from "../templates/override-editor/template-override-dialog.tsx";
 import { generateCheques, type GeneratedCheque } from "../printing/schedules.ts";
 import { BankLogo, bankName } from "../templates/bank-logo.tsx";
 import { ErrorBox } from "../app/widgets/error-box.tsx";
-import { applyTemplateOverride } from "../templates/template-model.ts";
 import { type Bank, type ChequeTemplate } from "../app/common/records.ts";
 import { overrideQuery } from "../templates/template-queries.ts";
 import { templateSizeLabel } from "../templates/template-size.ts";
@@ -31,10 +35,13 @@ import { ChequePreviewDialog } from "./cheque-preview-dialog.tsx";
 import {
   chequeNumberRange,
   chequeSaveBody,
+  chosenChequeNumber,
   formFromCheque,
   matchingSavedPayee,
   newChequeForm,
+  paymentDetailsOf,
   printedPayeeName,
+  rowsFromImport,
   suggestChequeNumber,
   totalOf,
   usedChequeNumbers,
@@ -92,7 +99,7 @@ function DateField({ id, label, value, onChange }: { id: string; label: string; 
   );
 }
 
-export function GeneralChequeEntry({ chequebook, payees, initialCheque, onSavePayee, onBack }: GeneralChequeEntryProps) {
+export function GeneralChequeEntry({ chequebook, registration, payees, initialCheque, onSavePayee, onBack }: GeneralChequeEntryProps) {
   const queryClient = useQueryClient();
   const loaded = initialCheque as StoredGeneralCheque | null;
   const bank = chequebook.bank as Bank;
@@ -104,12 +111,18 @@ export function GeneralChequeEntry({ chequebook, payees, initialCheque, onSavePa
   const [saving, setSaving] = useState(false);
   const [previewOpen, setPreviewOpen] = useState(false);
   const [confirm, setConfirm] = useState<"delete" | "reset" | null>(null);
+  const [dialog, setDialog] = useState<"override" | "import" | "voucher" | null>(null);
+  const [pendingOverride, setPendingOverride] = useState<PendingOverride | null>(null);
+  const voucherPrint = usePrintFlag();
   const [deleting, setDeleting] = useState(false);
   const { printTarget, printCheques } = useChequePrintTarget();
 
+  // The bank's current copy of the template with its current override, as the job editor
+  // draws it; a failed override read stops printing rather than print without it.
+  const templateState = useJobTemplate(bank.id, template, pendingOverride);
+  const effective = templateState.effectiveTemplate;
   const override = useQuery(overrideQuery(template.id));
-  const effective = useMemo(() => applyTemplateOverride(template, override.data), [template, override.data]);
-  const templateReady = override.isSuccess;
+  const templateReady = override.isSuccess && !templateState.isLoading;
 
   const needsList = chequebook.startingChequeNumber == null || chequebook.endingChequeNumber == null;
   const chequebooks = useQuery({ ...chequebooksQuery(), enabled: needsList });
@@ -190,6 +203,14 @@ export function GeneralChequeEntry({ chequebook, payees, initialCheque, onSavePa
     setConfirm(null);
   };
 
+  const printVoucher = () => {
+    voucherPrint.print().catch((failure: unknown) => toast.error(errorText(failure, "The voucher could not be printed.")));
+  };
+  const dialogProps = (name: "override" | "import" | "voucher") => ({
+    open: dialog === name,
+    onOpenChange: (open: boolean) => setDialog(open ? name : null),
+  });
+
   const busy = saving || deleting;
   return (
     <main data-slot="general-cheque-entry" className="mx-auto flex w-full max-w-[90rem] flex-col gap-5 px-4 pt-6 pb-28">
@@ -201,6 +222,18 @@ export function GeneralChequeEntry({ chequebook, payees, initialCheque, onSavePa
         <Button type="button" variant="outline" onClick={() => setConfirm("reset")} disabled={busy}>
           <RotateCcw aria-hidden />
           Reset
+        </Button>
+        <Button type="button" variant="outline" onClick={() => setDialog("override")} disabled={!templateReady}>
+          <PenLine aria-hidden />
+          Edit Template
+        </Button>
+        <Button type="button" variant="outline" onClick={() => setDialog("voucher")} disabled={!templateReady}>
+          <ReceiptText aria-hidden />
+          Payment Voucher
+        </Button>
+        <Button type="button" variant="outline" onClick={() => setDialog("import")}>
+          <FileSpreadsheet aria-hidden />
+          Excel Import
         </Button>
         <span className="flex-1" />
         <Button type="button" variant="outline" onClick={() => setPreviewOpen(true)} disabled={!templateReady}>
@@ -315,6 +348,48 @@ export function GeneralChequeEntry({ chequebook, payees, initialCheque, onSavePa
         onConfirm={reset}
         onClose={() => setConfirm(null)}
       />
+      <TemplateOverrideDialog
+        {...dialogProps("override")}
+        template={templateState.baseTemplate}
+        override={templateState.override}
+        onPendingChange={setPendingOverride}
+      />
+      <PaymentDetailImportDialog
+        {...dialogProps("import")}
+        decimalPlaces={effective.decimalPlaces}
+        onImport={(data) =>
+          setForm((current) => ({
+            ...current,
+            rows: rowsFromImport(data.paymentDetails),
+            voucherNo: data.voucherNo !== "" ? data.voucherNo : current.voucherNo,
+          }))
+        }
+      />
+      {templateReady ? (
+        <PaymentVoucherDialog
+          {...dialogProps("voucher")}
+          variant="general"
+          registration={registration}
+          bank={bank}
+          template={effective}
+          cheques={[cheque]}
+          voucherNo={form.voucherNo}
+          customer=""
+          unit=""
+          contactNo=""
+          propertyRef=""
+          memo={form.memo}
+          currencyCode={effective.currency}
+          decimalPlaces={effective.decimalPlaces}
+          paymentDetails={paymentDetailsOf(form.rows)}
+          chequeNumber={chosenChequeNumber(form.chosenNumber, range)}
+          chequeDate={form.chequeDate}
+          issueDate={form.issueDate}
+          payeeName={printedPayeeName(form)}
+          printActive={voucherPrint.active}
+          onPrint={printVoucher}
+        />
+      ) : null}
       {templateReady ? <PrintDeck template={effective} cheques={[cheque]} printTarget={printTarget} /> : null}
     </main>
   );

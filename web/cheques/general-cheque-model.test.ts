@@ -13,6 +13,7 @@ import {
   normalizeChequeStatus,
   paymentDetailsOf,
   rowsFromDetails,
+  rowsFromImport,
   statusChangeBody,
   suggestChequeNumber,
   totalOf,
@@ -139,6 +140,20 @@ describe("totals and rows", () => {
       { id: rows[2].clientId, docNo: "", date: "", refNo: "", description: "Chairs", amount: "" },
     ]);
     expect(rows[2].clientId).toMatch(/^payment-detail-\d+$/);
+  });
+
+  it("replaces the rows by imported details, each a new row, and by one empty row when none came", () => {
+    const imported = rowsFromImport([
+      { docNo: "INV-1001", date: "15/05/2026", refNo: "REF-9001", description: "Office supplies", amount: "1,250.00" },
+      { docNo: "INV-1002", date: "", refNo: "", description: "", amount: "820.50" },
+    ]);
+    expect(imported.map(({ id, docNo, amount }) => [id, docNo, amount])).toEqual([
+      ["", "INV-1001", "1,250.00"],
+      ["", "INV-1002", "820.50"],
+    ]);
+    expect(new Set(imported.map((each) => each.clientId)).size).toBe(2);
+    expect(totalOf(imported, 2)).toBe("2,070.50");
+    expect(rowsFromImport([]).map((each) => paymentDetailsOf([each]))).toEqual([[]]);
   });
 
   it("loads saved details as rows, and one empty row when there are none", () => {

@@ -97,6 +97,12 @@ export function rowsFromDetails(details: unknown): PaymentDetailRow[] {
   });
 }
 
+// Imported details replace every row, each as a new row; no details leave one empty row.
+export function rowsFromImport(details: readonly Omit<PaymentDetail, "id">[]): PaymentDetailRow[] {
+  if (details.length === 0) return [newPaymentDetailRow()];
+  return details.map(({ docNo, date, refNo, description, amount }) => ({ ...newPaymentDetailRow(), docNo, date, refNo, description, amount }));
+}
+
 export function totalOf(rows: readonly PaymentDetail[], decimalPlaces: number): string {
   return formatMinorUnits(sumAmounts(rows.map((row) => row.amount), decimalPlaces), decimalPlaces);
 }

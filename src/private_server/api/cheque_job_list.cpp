@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "private_server/api/list_tables.hpp"
 #include "private_server/api/stored_answers.hpp"
 #include "private_server/api/unicode_case.hpp"
 #include "private_server/api/workstation_gate.hpp"
@@ -70,25 +71,30 @@ JobFields job_fields(const StoredRecord& record) {
   return fields;
 }
 
-// Every filter must hold; the cheap ones are tried first.
-bool keeps(const JobFields& job, const JobFilters& filters) {
-  if (!filters.bank_id.empty() && job.bank_id != filters.bank_id) return false;
-  if (filters.created_from || filters.created_to) {
-    if (!job.created_date) return false;
-    if (filters.created_from && *job.created_date < *filters.created_from) return false;
-    if (filters.created_to && *job.created_date > *filters.created_to) return false;
-  }
-  return filters.search.empty() || search_finds(job.search, filters.search);
-}
+// One job's filter fields in its list's table.
+struct JobRow {
+  const StoredRecord* record;
+  const JobFields* fields;
+  uint32_t bank_id;
+  TextSpan search;  // the joined, lowered search texts
+  DateKey created_date;
+};
 
-using JobEntry = std::pair<const StoredRecord*, const JobFields*>;
+// Every job of a list, newest createdAt first (equal times in the store's order), and the
+// bank options the list offers.
+struct JobTable {
+  std::vector<JobRow> rows;
+  std::string text;
+  TextIds bank_ids;
+  support::Json bank_options;
+};
 
 // {id, name} of every bank that a saved job names with text members, the most recently
 // updated job's name winning, sorted by name.
-support::Json bank_options(const std::vector<JobEntry>& jobs) {
+support::Json bank_options(const std::vector<std::shared_ptr<const JobFields>>& jobs) {
   std::vector<std::pair<std::string, std::string>> options;  // name, id
   std::unordered_set<std::string_view> seen;
-  for (const auto& [record, fields] : jobs) {
+  for (const auto& fields : jobs) {
     if (!fields->bank_option) continue;
     const auto& [id, name] = *fields->bank_option;
     if (seen.insert(id).second) options.emplace_back(name, id);
@@ -97,6 +103,27 @@ support::Json bank_options(const std::vector<JobEntry>& jobs) {
   support::Json list = support::Json::array();
   for (auto& [name, id] : options) list.push_back({{"id", std::move(id)}, {"name", std::move(name)}});
   return list;
+}
+
+JobTable job_table(const StoredList& list) {
+  const auto fields = list_fields<JobFields>(list, "cheque-job fields", job_fields);
+  const std::vector<size_t> order = newest_first_order(*fields);
+  JobTable table;
+  table.bank_options = bank_options(*fields);
+  table.rows.reserve(order.size());
+  for (const size_t i : order) {
+    const JobFields& job = *(*fields)[i];
+    table.rows.push_back(JobRow{list.records[i].get(), &job, table.bank_ids.add(job.bank_id),
+                                append_text(table.text, job.search.joined), date_key(job.created_date)});
+  }
+  return table;
+}
+
+// Every filter must hold; the cheap ones are tried first.
+bool keeps(const JobTable& table, const JobRow& job, const JobFilters& filters, std::optional<uint32_t> bank_id) {
+  if (bank_id && job.bank_id != *bank_id) return false;
+  if (!key_within(job.created_date, filters.created_from, filters.created_to)) return false;
+  return search_in(table.text, job.search, job.fields->search, filters.search);
 }
 
 std::string trimmed(std::string_view text) { return std::string(support::trim_unicode_whitespace(text)); }
@@ -136,23 +163,22 @@ TextResult list_cheque_jobs(const ApiState& state, const Headers& headers, Chequ
   auto stored = state.database.stored_resources("cheque-job");
   if (!stored) return api_error(500, stored.error());
   const StoredList& list = **stored;
-  const auto fields = list_fields<JobFields>(list, "cheque-job list", job_fields);
-  std::vector<JobEntry> jobs;
-  jobs.reserve(list.records.size());
-  for (size_t i = 0; i < list.records.size(); ++i) jobs.emplace_back(list.records[i].get(), (*fields)[i].get());
-  support::Json banks = bank_options(jobs);
-  std::erase_if(jobs, [&](const JobEntry& job) { return !keeps(*job.second, filters); });
-  sort_newest_first(jobs, [](const JobEntry& job) -> const std::string& { return job.second->created_at; });
-
-  const PageSlice slice = page_slice(jobs.size(), request);
+  const auto table = list.memo.remembered<JobTable>("cheque-job table", [&] { return job_table(list); });
+  const auto bank_id = table->bank_ids.wanted(filters.bank_id);
+  const PageSpan span = page_span(request);
   std::vector<const StoredRecord*> page;
-  for (size_t i = slice.begin; i < slice.end; ++i) page.push_back(jobs[i].first);
+  size_t total = 0;
+  for (const JobRow& job : table->rows) {
+    if (!keeps(*table, job, filters, bank_id)) continue;
+    if (span.holds(total)) page.push_back(job.record);
+    ++total;
+  }
   JsonText answer{"{"};
-  append_member(answer.text, "filters", {{"applied", applied}, {"options", {{"banks", std::move(banks)}}}});
+  append_member(answer.text, "filters", {{"applied", applied}, {"options", {{"banks", table->bank_options}}}});
   answer.text += ",\"jobs\":";
   append_record_array(answer.text, page, headers);
   answer.text += ',';
-  append_member(answer.text, "pagination", slice.pagination);
+  append_member(answer.text, "pagination", pagination(total, request));
   answer.text += '}';
   return answer;
 }

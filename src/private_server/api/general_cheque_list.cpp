@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "private_server/api/list_tables.hpp"
 #include "private_server/api/stored_answers.hpp"
 #include "private_server/api/unicode_case.hpp"
 #include "private_server/api/workstation_gate.hpp"
@@ -59,20 +60,67 @@ ChequeFields cheque_fields(const StoredRecord& record) {
   return fields;
 }
 
+// One cheque's filter fields in its list's table; texts are lowered and lie in the table's text.
+struct ChequeRow {
+  const StoredRecord* record;
+  const ChequeFields* fields;
+  uint32_t chequebook_id;
+  uint32_t status;
+  TextSpan payee;
+  TextSpan payee_name;
+  TextSpan voucher_no;
+  TextSpan search;  // the joined search texts
+  DateKey issue_date;
+  DateKey cheque_date;
+};
+
+// Every cheque of a list, newest createdAt first (equal times in the store's order).
+struct ChequeTable {
+  std::vector<ChequeRow> rows;
+  std::string text;
+  TextIds chequebook_ids;
+  TextIds statuses;
+};
+
+ChequeTable cheque_table(const StoredList& list) {
+  const auto fields = list_fields<ChequeFields>(list, "general-cheque fields", cheque_fields);
+  const std::vector<size_t> order = newest_first_order(*fields);
+  ChequeTable table;
+  table.rows.reserve(order.size());
+  for (const size_t i : order) {
+    const ChequeFields& cheque = *(*fields)[i];
+    table.rows.push_back(ChequeRow{list.records[i].get(), &cheque, table.chequebook_ids.add(cheque.chequebook_id),
+                                   table.statuses.add(cheque.status), append_text(table.text, cheque.payee),
+                                   append_text(table.text, cheque.payee_name),
+                                   append_text(table.text, cheque.voucher_no),
+                                   append_text(table.text, cheque.search.joined), date_key(cheque.issue_date),
+                                   date_key(cheque.cheque_date)});
+  }
+  return table;
+}
+
+// The filters as the table's numbers: none when a whole-text filter is unset.
+struct ChequeKeys {
+  std::optional<uint32_t> chequebook_id;
+  std::optional<uint32_t> status;
+};
+
 // Every filter must hold; the cheap ones are tried first.
-bool keeps(const ChequeFields& cheque, const ChequeFilters& filters) {
-  if (!filters.chequebook_id.empty() && cheque.chequebook_id != filters.chequebook_id) return false;
-  // An empty filter text is found in every member, so an unset filter keeps everything.
-  if (cheque.payee.find(filters.payee) == std::string::npos &&
-      cheque.payee_name.find(filters.payee) == std::string::npos) {
+bool keeps(const ChequeTable& table, const ChequeRow& cheque, const ChequeFilters& filters, const ChequeKeys& keys) {
+  if (keys.chequebook_id && cheque.chequebook_id != *keys.chequebook_id) return false;
+  // The whole status, so "Honored" never lists "Dishonored" cheques.
+  if (keys.status && cheque.status != *keys.status) return false;
+  if (!key_within(cheque.issue_date, filters.issue_from, filters.issue_to) ||
+      !key_within(cheque.cheque_date, filters.cheque_from, filters.cheque_to)) {
     return false;
   }
-  // The whole status, so "Honored" never lists "Dishonored" cheques.
-  if (!filters.status.empty() && cheque.status != filters.status) return false;
-  if (cheque.voucher_no.find(filters.voucher_no) == std::string::npos) return false;
-  return date_within(cheque.issue_date, filters.issue_from, filters.issue_to) &&
-         date_within(cheque.cheque_date, filters.cheque_from, filters.cheque_to) &&
-         (filters.search.empty() || search_finds(cheque.search, filters.search));
+  // An empty filter text is found in every member, so an unset filter keeps everything.
+  if (!span_contains(table.text, cheque.payee, filters.payee) &&
+      !span_contains(table.text, cheque.payee_name, filters.payee)) {
+    return false;
+  }
+  if (!span_contains(table.text, cheque.voucher_no, filters.voucher_no)) return false;
+  return search_in(table.text, cheque.search, cheque.fields->search, filters.search);
 }
 
 std::string trimmed(std::string_view text) { return std::string(support::trim_unicode_whitespace(text)); }
@@ -135,26 +183,22 @@ TextResult list_general_cheques(const ApiState& state, const Headers& headers, G
   auto stored = state.database.stored_resources("general-cheque");
   if (!stored) return api_error(500, stored.error());
   const StoredList& list = **stored;
-  const auto fields = list_fields<ChequeFields>(list, "general-cheque list", cheque_fields);
-  struct Kept {
-    const StoredRecord* record;
-    const ChequeFields* fields;
-  };
-  std::vector<Kept> kept;
-  for (size_t i = 0; i < list.records.size(); ++i) {
-    if (keeps(*(*fields)[i], filters)) kept.push_back(Kept{list.records[i].get(), (*fields)[i].get()});
-  }
-  sort_newest_first(kept, [](const Kept& cheque) -> const std::string& { return cheque.fields->created_at; });
-
-  const PageSlice slice = page_slice(kept.size(), request);
+  const auto table = list.memo.remembered<ChequeTable>("general-cheque table", [&] { return cheque_table(list); });
+  const ChequeKeys keys{table->chequebook_ids.wanted(filters.chequebook_id), table->statuses.wanted(filters.status)};
+  const PageSpan span = page_span(request);
   std::vector<const StoredRecord*> page;
-  for (size_t i = slice.begin; i < slice.end; ++i) page.push_back(kept[i].record);
+  size_t total = 0;
+  for (const ChequeRow& cheque : table->rows) {
+    if (!keeps(*table, cheque, filters, keys)) continue;
+    if (span.holds(total)) page.push_back(cheque.record);
+    ++total;
+  }
   JsonText answer{"{\"cheques\":"};
   append_record_array(answer.text, page, headers);
   answer.text += ',';
   append_member(answer.text, "filters", {{"applied", applied}});
   answer.text += ',';
-  append_member(answer.text, "pagination", slice.pagination);
+  append_member(answer.text, "pagination", pagination(total, request));
   answer.text += '}';
   return answer;
 }

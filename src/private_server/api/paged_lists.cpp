@@ -58,22 +58,20 @@ PageRequest page_request(const PageQuery& query) {
                      std::clamp<uint32_t>(query.page_size.value_or(default_page_size), 1, max_page_size)};
 }
 
-PageSlice page_slice(size_t total, PageRequest request) {
-  const uint64_t pages = (uint64_t{total} + request.page_size - 1) / request.page_size;
+PageSpan page_span(PageRequest request) {
   // 64 bits hold the largest offset, so a page past the last is empty rather than wrapped.
   const uint64_t offset = (uint64_t{request.page} - 1) * request.page_size;
-  PageSlice slice;
-  if (offset < total) {
-    slice.begin = static_cast<size_t>(offset);
-    slice.end = static_cast<size_t>(std::min<uint64_t>(total, offset + request.page_size));
-  }
-  slice.pagination = {{"hasNextPage", request.page < pages},
-                      {"hasPreviousPage", request.page > 1},
-                      {"page", request.page},
-                      {"pageSize", request.page_size},
-                      {"total", total},
-                      {"totalPages", std::max<uint64_t>(pages, 1)}};
-  return slice;
+  return PageSpan{offset, offset + request.page_size};
+}
+
+support::Json pagination(size_t total, PageRequest request) {
+  const uint64_t pages = (uint64_t{total} + request.page_size - 1) / request.page_size;
+  return {{"hasNextPage", request.page < pages},
+          {"hasPreviousPage", request.page > 1},
+          {"page", request.page},
+          {"pageSize", request.page_size},
+          {"total", total},
+          {"totalPages", std::max<uint64_t>(pages, 1)}};
 }
 
 std::optional<std::string> normalize_filter_date(std::string_view text) {

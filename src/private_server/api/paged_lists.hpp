@@ -4,8 +4,8 @@
 // general-cheque list. A list handler decodes `page`/`pageSize` with decode_page_query and
 // its text filters with query_member, reads every record of its type, filters them with the
 // helpers below (normalize_filter_date, contains_ignore_case, within_date_range,
-// matches_search), orders them with sort_newest_first and answers the records of page_slice with its
-// `pagination` object.
+// matches_search), orders them with sort_newest_first and answers the records of page_span with
+// their `pagination` object.
 
 #include <algorithm>
 #include <cstdint>
@@ -48,15 +48,18 @@ void sort_newest_first(std::vector<Record>& records, const auto& created_at_of) 
                    [&](const Record& a, const Record& b) { return created_at_of(a) > created_at_of(b); });
 }
 
-// The positions of one page of `total` sorted records with its `pagination` answer object
-// (`hasNextPage`, `hasPreviousPage`, `page`, `pageSize`, `total`, `totalPages`). A page
-// past the last is empty; `page` is reported as requested.
-struct PageSlice {
-  size_t begin = 0;
-  size_t end = 0;
-  support::Json pagination;
+// The positions within the sorted, filtered records that one page takes, known before the total.
+struct PageSpan {
+  uint64_t begin = 0;
+  uint64_t end = 0;
+  bool holds(uint64_t position) const { return position >= begin && position < end; }
 };
-PageSlice page_slice(size_t total, PageRequest request);
+PageSpan page_span(PageRequest request);
+
+// The `pagination` answer object of a page of `total` sorted records (`hasNextPage`,
+// `hasPreviousPage`, `page`, `pageSize`, `total`, `totalPages`). A page past the last is
+// empty; `page` is reported as requested.
+support::Json pagination(size_t total, PageRequest request);
 
 // Filters. Record members are read as text: anything else counts as the empty text.
 

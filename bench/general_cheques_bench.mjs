@@ -174,7 +174,7 @@ try {
   const chequebook = await seed(call);
   console.log(`seeded ${totalCheques} cheques (${bookCheques} in one chequebook) in ${((performance.now() - seeded) / 1000).toFixed(1)} s`);
 
-  const runs = 300;
+  const runs = 100;
   const peer = await latencies(call, "/api/app/general-cheques?page=1&pageSize=10", runs);
   const cases = {
     "status Honored": "?status=Honored&page=1&pageSize=10",

@@ -15,11 +15,11 @@ namespace {
 
 constexpr double max_paper_mm = 10000;
 
-// WebKit lays a print page out 1.25 times as wide as the paper, in CSS pixels, and draws
-// it to the paper's width in points: 0.8 pt per CSS pixel. A CSS pixel is 0.75 pt, so
-// 93.75 % gives a printed millimetre for every CSS millimetre (measured by the
-// end-to-end print test).
-constexpr double print_scale_percent = 93.75;
+// The front end's print style lets the page run as long as its printed pages (its root
+// overflow visible); WebKit then lays the print out on the paper's own width and draws a
+// CSS pixel as 0.75 pt, so scale 100 prints a millimetre for every CSS millimetre
+// (measured by the end-to-end print tests, on a deck of cheque pages).
+constexpr double print_scale_percent = 100;
 
 Result<double> millimetres(const support::Json& args, const char* key) {
   const auto found = args.find(key);

@@ -132,8 +132,7 @@ describe("printing", () => {
       const style = document.createElement("style");
       style.media = "print";
       // As the front end prints: one page as wide as the paper and 1px shorter than it.
-      // The root's overflow is visible in print, as the front end's print style has it.
-      style.textContent = "@page { size: 200mm 90mm; margin: 0 } html, body { margin: 0; padding: 0; overflow: visible !important }" +
+      style.textContent = "@page { size: 200mm 90mm; margin: 0 } html, body { margin: 0; padding: 0 }" +
         " body > *:not(.deck) { display: none }" +
         " .deck { position: relative; width: 200mm; height: calc(90mm - 1px); overflow: hidden }" +
         " .mark { position: absolute; left: 0; top: 0; width: 100mm; height: 40mm; background: #000;" +

@@ -58,7 +58,7 @@ describe("the list", () => {
     const rows = screen.getAllByRole("listitem");
     expect(rows.map((item) => item.getAttribute("aria-label"))).toEqual(["Acme Trading", "Cafe Rouge", "Cat Walker"]);
     expect(row("Acme Trading").getByText("+44 20 7946 0000 · 1 Quay Street")).toBeInTheDocument();
-    expect(row("Acme Trading").getByText(`Added ${new Date(Date.UTC(2026, 0, 2, 9, 30)).toLocaleDateString()}`)).toBeInTheDocument();
+    expect(row("Acme Trading").getByText("Added 02/01/2026")).toBeInTheDocument();
     expect(row("Cafe Rouge").getByText("Dock Road")).toBeInTheDocument();
     // Without phone and address the row has the name and the date only.
     expect(rows[2].querySelectorAll("p")).toHaveLength(2);

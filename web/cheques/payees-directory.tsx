@@ -2,6 +2,7 @@
 // them through the app root, which owns the list.
 import { useState } from "react";
 import { BookUser, Pencil, Trash2, UserPlus } from "lucide-react";
+import { formatDate } from "../app/common/dates.ts";
 import { findSavedPayee, normalizeName } from "../app/common/names.ts";
 import type { Payee, PayeeValues } from "../app/common/records.ts";
 import {
@@ -27,6 +28,13 @@ export interface PayeesDirectoryProps {
 }
 
 const emptyValues: PayeeValues = { name: "", phone: "", address: "" };
+
+// In the app's own date format, whatever the system's locale. The host writes up to nine
+// fractional digits, more than some engines read.
+function addedDate(createdAt: string): string {
+  const date = new Date(createdAt.replace(/(\.\d{3})\d+/, "$1"));
+  return Number.isNaN(date.getTime()) ? createdAt : formatDate(date);
+}
 
 export function PayeesDirectory({ payees, onSavePayee, onEditPayee, onDeletePayee }: PayeesDirectoryProps) {
   const [draft, setDraft] = useState<PayeeValues>(emptyValues);
@@ -263,7 +271,7 @@ function PayeeRow({
       <div className="grid min-w-0 gap-1">
         <p className="font-medium break-words">{payee.name}</p>
         {contact ? <p className="text-sm break-words text-muted-foreground">{contact}</p> : null}
-        <p className="text-xs text-muted-foreground">Added {new Date(payee.createdAt).toLocaleDateString()}</p>
+        <p className="text-xs text-muted-foreground">Added {addedDate(payee.createdAt)}</p>
       </div>
       <div className="flex shrink-0 gap-2">
         <Button type="button" variant="outline" disabled={deleting} onClick={onEdit}>

@@ -76,21 +76,14 @@ describe("host availability", () => {
       if (!online) throw new TypeError("Failed to fetch");
       return jsonResponse(500, {});
     });
-    await expect(listBanks()).rejects.toThrow("Failed to fetch");
+    const unreachable = "Could not reach the Private host at 10.0.0.7:3584. Check the address and that the host is running.";
+    await expect(listBanks()).rejects.toThrow(unreachable);
     online = true;
     await expect(listBanks()).rejects.toThrow("Admin API request failed.");
     expect(events).toEqual([
-      { name: hostUnavailableEvent, detail: { message: "Failed to fetch" } },
+      { name: hostUnavailableEvent, detail: { message: unreachable } },
       { name: hostAvailableEvent, detail: null },
     ]);
-  });
-
-  it("uses the default message for a failure without one", async () => {
-    workstation();
-    const events = recordWindowEvents(hostUnavailableEvent);
-    installFakeFetch(() => Promise.reject("socket closed"));
-    await expect(listBanks()).rejects.toBe("socket closed");
-    expect(events[0].detail).toEqual({ message: "The Private host could not be reached." });
   });
 
   it.each([
@@ -100,7 +93,7 @@ describe("host availability", () => {
     workstation(deploymentMode, mode);
     const events = recordWindowEvents(...hostEvents);
     installFakeFetch(() => Promise.reject(new TypeError("Failed to fetch")));
-    await expect(listBanks()).rejects.toThrow("Failed to fetch");
+    await expect(listBanks()).rejects.toThrow(/^Could not reach the (Private host|remote service) at 10\.0\.0\.7:3584\./);
     expect(events).toEqual([]);
   });
 

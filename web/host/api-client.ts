@@ -4,6 +4,7 @@
 import { hostAvailableEvent, hostUnavailableEvent, raiseFrameEvent, registrationInvalidatedEvent } from "../app/frame/frame-events.ts";
 import { getRuntimeConfig, resolveApiUrl } from "../app/services/runtime-config.ts";
 import { loadWorkspaceProfile } from "../app/services/workspace-profile.ts";
+import { fetchFrom } from "./reach.ts";
 
 export { appVersion } from "../app/frame/app-info.ts";
 
@@ -37,7 +38,7 @@ export function publishHostEvent(name: typeof hostAvailableEvent | typeof hostUn
 export async function apiFetch(url: string, init?: RequestInit): Promise<Response> {
   let response: Response;
   try {
-    response = await fetch(url, init);
+    response = await fetchFrom(isPrivateDeployment() ? "host" : "remote", url, init);
   } catch (failure) {
     publishHostEvent(hostUnavailableEvent, failure);
     throw failure;

@@ -1,8 +1,9 @@
-// A small card at the top right that follows the catalog sync, over every screen.
-import { LoaderCircle, TriangleAlert } from "lucide-react";
+// A small card that follows the catalog sync, over every screen. It sits in the bottom
+// corner, clear of the page headers' buttons, and closes until the next sync event.
+import { LoaderCircle, TriangleAlert, X } from "lucide-react";
 import type { CatalogSyncToastProps } from "../app/frame/frame-contract.ts";
 
-export function CatalogSyncToast({ status }: CatalogSyncToastProps) {
+export function CatalogSyncToast({ status, onDismiss }: CatalogSyncToastProps) {
   if (!status || status.status === "complete") return null;
   const syncing = status.status === "syncing";
   let text: string;
@@ -14,17 +15,27 @@ export function CatalogSyncToast({ status }: CatalogSyncToastProps) {
       role="status"
       aria-live="polite"
       data-slot="catalog-sync-toast"
-      className="shadow-surface-md fixed top-4 right-4 z-[70] flex w-[min(24rem,calc(100vw-2rem))] items-start gap-3 rounded-2xl border border-border bg-popover p-4 text-sm text-popover-foreground"
+      className="shadow-surface-md fixed right-4 bottom-4 z-[70] flex w-[min(24rem,calc(100vw-2rem))] items-start gap-3 rounded-2xl border border-border bg-popover p-4 text-sm text-popover-foreground"
     >
       {syncing ? (
         <LoaderCircle aria-hidden className="mt-0.5 size-4 shrink-0 animate-spin text-primary" />
       ) : (
         <TriangleAlert aria-hidden className="mt-0.5 size-4 shrink-0 text-amber-600" />
       )}
-      <div className="flex min-w-0 flex-col gap-1">
+      <div className="flex min-w-0 flex-1 flex-col gap-1">
         <div className="font-medium">{syncing ? "Preparing offline catalog" : "Catalog download paused"}</div>
         <div className="text-muted-foreground">{text}</div>
       </div>
+      {onDismiss ? (
+        <button
+          type="button"
+          aria-label="Close"
+          onClick={onDismiss}
+          className="-m-1 shrink-0 rounded-full p-1 text-muted-foreground outline-none hover:bg-muted hover:text-foreground focus-visible:ring-3 focus-visible:ring-ring/50"
+        >
+          <X aria-hidden className="size-4" />
+        </button>
+      ) : null}
     </div>
   );
 }

@@ -26,12 +26,14 @@ function fakeWorld(bootstrap: { banks: Json[]; templates: Json[] }) {
     failActivate: null as Response | null,
     // While set, uploads wait for it: the run is held in the middle of its copies.
     uploadGate: null as Promise<void> | null,
+    remoteOffline: false,
   };
   const calls = installFakeFetch(async (call: FetchCall) => {
     const path = call.url.pathname;
     const key = call.url.searchParams.get("key") ?? "";
     await new Promise((resolve) => setTimeout(resolve, 0));
     if (call.url.origin === remoteOrigin) {
+      if (world.remoteOffline) throw new TypeError("Load failed");
       if (path === "/api/app/private-bootstrap") return jsonResponse(200, bootstrap);
       if (path === "/api/app/private-asset") {
         const failure = world.failDownload.get(key);
@@ -205,6 +207,17 @@ describe("failures", () => {
     const { world } = fakeWorld(catalog);
     world.failActivate = answer;
     const events = recordWindowEvents(catalogSyncEvent);
+    await expect(startCatalogSync(host, profile)).rejects.toThrow(message);
+    expect(events.at(-1)!.detail).toEqual({ status: "error", message });
+  });
+});
+
+describe("without the remote service", () => {
+  it("reports which service could not be reached and what to do, not the engine's text", async () => {
+    const { world } = fakeWorld(catalog);
+    world.remoteOffline = true;
+    const events = recordWindowEvents(catalogSyncEvent);
+    const message = `Could not reach the remote service at ${new URL(remoteOrigin).host}. Check this computer's internet connection and try again.`;
     await expect(startCatalogSync(host, profile)).rejects.toThrow(message);
     expect(events.at(-1)!.detail).toEqual({ status: "error", message });
   });

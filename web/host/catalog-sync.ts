@@ -8,6 +8,7 @@ import { catalogSyncEvent, raiseFrameEvent, type CatalogSyncStatus } from "../ap
 import { resolveCloudUrl } from "../app/services/runtime-config.ts";
 import { loadWorkspaceProfile, type WorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { readApiResponse } from "./api-client.ts";
+import { fetchFrom } from "./reach.ts";
 
 type ApiRecord = Record<string, unknown>;
 
@@ -56,7 +57,7 @@ export function latestProfile(profile: WorkspaceProfile): WorkspaceProfile {
 
 export async function pushHostSetup(hostAddress: string, profile: WorkspaceProfile, catalog?: Catalog, signal?: AbortSignal): Promise<void> {
   const body = catalog ? { registration: profile, banks: catalog.banks, templates: catalog.templates } : { registration: profile };
-  const response = await fetch(hostUrl(hostAddress, "/api/private/activate"), {
+  const response = await fetchFrom("host", hostUrl(hostAddress, "/api/private/activate"), {
     method: "POST",
     headers: { "Content-Type": "application/json", ...deviceHeader(profile) },
     body: JSON.stringify(body),
@@ -66,13 +67,13 @@ export async function pushHostSetup(hostAddress: string, profile: WorkspaceProfi
 }
 
 export async function fetchCatalogStatus(hostAddress: string, profile: WorkspaceProfile): Promise<boolean> {
-  const response = await fetch(hostUrl(hostAddress, "/api/private/catalog-status"), { headers: deviceHeader(profile) });
+  const response = await fetchFrom("host", hostUrl(hostAddress, "/api/private/catalog-status"), { headers: deviceHeader(profile) });
   const answer = await readApiResponse<{ ready?: unknown }>(response);
   return answer.ready === true;
 }
 
 export async function fetchPrivateBootstrap(profile: WorkspaceProfile, signal?: AbortSignal): Promise<Catalog> {
-  const response = await fetch(resolveCloudUrl("/api/app/private-bootstrap"), { headers: deviceHeader(profile), signal });
+  const response = await fetchFrom("remote", resolveCloudUrl("/api/app/private-bootstrap"), { headers: deviceHeader(profile), signal });
   const answer = await readApiResponse<Partial<Catalog>>(response);
   return {
     banks: Array.isArray(answer?.banks) ? answer.banks : [],
@@ -81,11 +82,11 @@ export async function fetchPrivateBootstrap(profile: WorkspaceProfile, signal?: 
 }
 
 export async function copyCatalogAsset(hostAddress: string, profile: WorkspaceProfile, key: string, signal?: AbortSignal): Promise<UploadReference> {
-  const lookup = await fetch(hostUrl(hostAddress, "/api/private/catalog-asset", { key }), { headers: deviceHeader(profile), signal });
+  const lookup = await fetchFrom("host", hostUrl(hostAddress, "/api/private/catalog-asset", { key }), { headers: deviceHeader(profile), signal });
   const found = await readApiResponse<{ found?: unknown; upload?: UploadReference }>(lookup);
   if (found.found === true && found.upload) return found.upload;
 
-  const download = await fetch(resolveCloudUrl(`/api/app/private-asset?${new URLSearchParams({ key })}`), {
+  const download = await fetchFrom("remote", resolveCloudUrl(`/api/app/private-asset?${new URLSearchParams({ key })}`), {
     headers: deviceHeader(profile),
     signal,
   });
@@ -95,7 +96,7 @@ export async function copyCatalogAsset(hostAddress: string, profile: WorkspacePr
   const form = new FormData();
   form.append("file", image, key.slice(key.lastIndexOf("/") + 1) || "catalog-image");
   form.append("catalogKey", key);
-  const upload = await fetch(hostUrl(hostAddress, "/api/app/uploads/image"), {
+  const upload = await fetchFrom("host", hostUrl(hostAddress, "/api/app/uploads/image"), {
     method: "POST",
     headers: deviceHeader(profile),
     body: form,

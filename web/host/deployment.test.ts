@@ -113,13 +113,23 @@ describe("setUpDeployment", () => {
     ]);
   });
 
-  it("sets up a cloud workspace by storing the remote service's root, sending nothing", async () => {
+  it("sets up a cloud workspace once the remote service answers, storing its root", async () => {
     const calls = routes({});
     const profile = { ...hostProfile(), deploymentMode: "cloud" as const };
     await setUpDeployment(profile);
-    expect(calls).toEqual([]);
+    expect(paths(calls)).toEqual([`GET ${remoteOrigin}/`]);
     expect(invoke).not.toHaveBeenCalled();
     expect(getRuntimeConfig()).toEqual({ mode: "cloud", apiBaseUrl: `${remoteOrigin}/`, lanSharing: false });
+  });
+
+  it.each([
+    ["a cloud workspace", () => setUpDeployment({ ...hostProfile(), deploymentMode: "cloud" as const }), "Could not reach the remote service at"],
+    ["pairing", () => pairAsWorkstation("10.0.0.5", "K7PQ2MXD"), "Could not reach the Private host at 10.0.0.5:3584. Check the address and that the host is running."],
+  ])("offline, %s fails naming what could not be reached and stores nothing", async (_, setUp, text) => {
+    installFakeFetch(() => Promise.reject(new TypeError("Load failed")));
+    const before = getRuntimeConfig();
+    await expect(setUp()).rejects.toThrow(text);
+    expect(getRuntimeConfig()).toEqual(before);
   });
 });
 

@@ -6,6 +6,7 @@ import { loadWorkspaceProfile, saveWorkspaceProfile, type WorkspaceProfile } fro
 import { apiFetch, appVersion, authHeaders, readApiResponse } from "./api-client.ts";
 import { fetchCatalogStatus, pushHostSetup, startCatalogSync } from "./catalog-sync.ts";
 import { ensurePrivateHostRunning } from "./native-host.ts";
+import { fetchFrom } from "./reach.ts";
 
 export const privateHostPort = 3584;
 export const validateTimeoutMs = 5_000;
@@ -36,7 +37,7 @@ export async function pairAsWorkstation(address: string, pairingCode: string): P
   const deviceId = await resolveDeviceId();
   const deviceName = await resolveDeviceName();
   const host = normalizeHostAddress(address);
-  const response = await fetch(new URL("/api/private/pair", host).href, {
+  const response = await fetchFrom("host", new URL("/api/private/pair", host).href, {
     method: "POST",
     headers: { "Content-Type": "application/json" },
     body: JSON.stringify({ deviceId, deviceName, platform: platformName(), appVersion, pairingCode: pairingCode.trim().toUpperCase() }),
@@ -50,6 +51,14 @@ export async function pairAsWorkstation(address: string, pairingCode: string): P
 // sync reports its own failure through its events.
 async function repairCatalog(hostAddress: string, profile: WorkspaceProfile): Promise<void> {
   if (!(await fetchCatalogStatus(hostAddress, profile))) startCatalogSync(hostAddress, profile).catch(() => {});
+}
+
+// Settings' Refresh: on the host computer, a catalog that is not ready is fetched again.
+export async function retryCatalogSync(): Promise<void> {
+  const profile = loadWorkspaceProfile();
+  const config = getRuntimeConfig();
+  if (profile?.deploymentMode !== "private" || !isPrivateLocal(config)) return;
+  await repairCatalog(config.apiBaseUrl, profile);
 }
 
 export async function setUpAsHost(profile: WorkspaceProfile): Promise<void> {
@@ -68,6 +77,8 @@ export async function setUpDeployment(profile: WorkspaceProfile, hostAddress?: s
     await setUpAsHost(profile);
     return profile;
   }
+  // A cloud workspace works only while the remote service answers (with anything at all).
+  await fetchFrom("remote", resolveCloudUrl("/"));
   saveRuntimeConfig({ mode: "cloud", apiBaseUrl: resolveCloudUrl("/"), lanSharing: false });
   return profile;
 }
@@ -118,7 +129,7 @@ export async function refreshSafetyPassword(): Promise<{ valid: true; registrati
   const config = getRuntimeConfig();
   if (!profile || profile.deploymentMode !== "private" || !isPrivateLocal(config)) return { valid: true };
 
-  const response = await fetch(resolveCloudUrl("/api/app/validate-private-host"), { headers: authHeaders() });
+  const response = await fetchFrom("remote", resolveCloudUrl("/api/app/validate-private-host"), { headers: authHeaders() });
   const setting = await readApiResponse(response);
   if (!isSafetyPasswordSetting(setting)) throw new Error("The safety-password setting from the remote service is not valid.");
   const { safetyPasswordRequired, safetyPasswordVerifier } = setting;

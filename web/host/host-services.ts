@@ -3,7 +3,7 @@
 import type { FrameScreens, HostServices, PayeeServices } from "../app/frame/frame-contract.ts";
 import { CatalogSyncToast } from "./catalog-sync-toast.tsx";
 import { abortCatalogSync } from "./catalog-sync.ts";
-import { refreshSafetyPassword, startupConnect } from "./deployment.ts";
+import { refreshSafetyPassword, retryCatalogSync, startupConnect } from "./deployment.ts";
 import { stopPrivateServer } from "./native-host.ts";
 import { PrivateHostUnavailableScreen } from "./private-host-unavailable-screen.tsx";
 import { createPayee, deletePayee, listPayees, updatePayee } from "./records-api.ts";
@@ -14,6 +14,7 @@ export const hostServices: HostServices = {
   stopPrivateServer,
   abortCatalogSync,
   refreshSafetyPassword,
+  retryCatalogSync,
 };
 
 export const payeeServices: PayeeServices = { listPayees, createPayee, updatePayee, deletePayee };

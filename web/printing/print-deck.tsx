@@ -223,15 +223,14 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
   // Drawing every page's fallback up front would hold the window for a long deck; it is
   // drawn for the pages still painting shortly before the print sequence stops waiting.
   const [fallbackDueFor, setFallbackDueFor] = useState<string | null>(null);
-  useEffect(() => {
-    if (targets.length === 0) return;
-    const timer = setTimeout(() => setFallbackDueFor(renderKey), fallbackAfterMs);
-    return () => clearTimeout(timer);
-    // The render key holds every input that changes a page.
-  }, [renderKey]);
 
   // The render key holds every input that changes a page.
   const request = useKeyedValue({ template, targets, printPreferences, printableFieldVisibility, renderKey }, renderKey);
+  useEffect(() => {
+    if (request.targets.length === 0) return;
+    const timer = setTimeout(() => setFallbackDueFor(request.renderKey), fallbackAfterMs);
+    return () => clearTimeout(timer);
+  }, [request]);
   useEffect(() => {
     const { template, targets, printPreferences, printableFieldVisibility, renderKey } = request;
     if (targets.length === 0) {

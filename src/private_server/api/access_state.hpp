@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "private_server/api/pairing_code.hpp"
+#include "private_server/api/password_tries.hpp"
 
 namespace tolvane::private_server {
 
@@ -13,6 +14,7 @@ struct AccessState {
   // account update, pairing) across its read and write, so the profile always ends whole.
   std::mutex profile_writes;
   PairingCodes pairing;
+  PasswordTries password_tries;
 };
 
 // With LAN access the host issues a fresh pairing code; without it nobody can pair.

@@ -1,5 +1,6 @@
 #include "private_server/api/templates.hpp"
 
+#include "private_server/api/access_state.hpp"
 #include "private_server/api/asset_urls.hpp"
 #include "private_server/api/safety_password.hpp"
 #include "private_server/api/workstation_gate.hpp"
@@ -12,11 +13,20 @@ namespace {
 constexpr std::string_view template_type = "template";
 
 // The gate, then the safety password against the profile the gate read; strips the
-// password from the body either way.
+// password from the body either way. A device that keeps guessing is held off a while.
 ApiResult<void> authorize_change(const ApiState& state, const Headers& headers, support::Json& body) {
   auto caller = admit_caller(state, headers);
   if (!caller) return std::unexpected(std::move(caller.error()));
-  return authorize_template_mutation(caller->profile, body);
+  PasswordTries& tries = state.access->password_tries;
+  const std::string device_id = request_device_id(headers);
+  if (!password_try_allowed(tries, device_id, PasswordTries::Clock::now())) {
+    return api_error(429, "Too many wrong safety passwords. Wait a minute, then try again.");
+  }
+  auto authorized = authorize_template_mutation(caller->profile, body);
+  if (authorized || authorized.error().status == 403) {
+    record_password_try(tries, device_id, authorized.has_value(), PasswordTries::Clock::now());
+  }
+  return authorized;
 }
 
 }  // namespace

@@ -79,13 +79,16 @@ Result<Database> Database::initialize(const std::filesystem::path& data_dir) {
 }
 
 Result<int64_t> Database::health_check() const {
-  return with_connection(shared, [](sqlite3* connection) -> Result<int64_t> {
-    auto probe = prepare(connection, "SELECT 1");
+  return with_connection(shared, [](SharedConnection& held) -> Result<int64_t> {
+    sqlite3* connection = held.connection.get();
+    auto probe = cached_statement(held, "SELECT 1");
     if (!probe) return fail(probe.error());
     auto row = step_row(connection, probe->get());
     if (!row) return fail(row.error());
     if (!*row) return fail("Query returned no rows");
-    return schema_version_with(connection);
+    auto version = cached_statement(held, schema_version_sql);
+    if (!version) return fail(version.error());
+    return read_schema_version(connection, version->get());
   });
 }
 

@@ -1,6 +1,7 @@
 #include "private_server/server/http_server.hpp"
 
 #include <malloc.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -87,6 +88,9 @@ struct HttpServer : std::enable_shared_from_this<HttpServer> {
         accept_pause(accept_strand),
         sweep_timer(accept_strand),
         port(acceptor.local_endpoint().port()) {}
+  ~HttpServer() {
+    if (spare_descriptor >= 0) ::close(spare_descriptor);
+  }
 
   ServeRuntime runtime;
   Router router;
@@ -96,6 +100,8 @@ struct HttpServer : std::enable_shared_from_this<HttpServer> {
   asio::steady_timer accept_pause;
   asio::steady_timer sweep_timer;
   uint16_t port;
+  // Kept free for refusing a connection when the process is out of descriptors.
+  int spare_descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 
   std::mutex mutex;
   std::atomic<bool> stopping = false;
@@ -554,7 +560,14 @@ PeerAddress peer_of(const tcp::socket& socket) {
 void start_connection(const std::shared_ptr<HttpServer>& server, int fd, bool ipv6) {
   // Connections are spread over the single-threaded contexts; each stays on its own.
   asio::io_context& context = *server->runtime.connections[server->next_context++ % server->runtime.connections.size()];
-  auto connection = std::make_shared<Connection>(context);
+  std::shared_ptr<Connection> connection;
+  try {
+    // A context's first socket sets up its event loop, which needs descriptors of its own.
+    connection = std::make_shared<Connection>(context);
+  } catch (const std::exception&) {
+    ::close(fd);
+    return;
+  }
   error_code ec;
   connection->socket.assign(ipv6 ? tcp::v6() : tcp::v4(), fd, ec);
   if (ec) {
@@ -569,6 +582,18 @@ void start_connection(const std::shared_ptr<HttpServer>& server, int fd, bool ip
     ++server->open_tasks;
   }
   asio::co_spawn(context, serve_connection(server, connection), asio::detached);
+}
+
+// Out of descriptors, a pending connection would wait unseen until one is freed: accept it
+// with the spare descriptor and close it at once, so its client learns now.
+bool refuse_pending_connection(HttpServer& server) {
+  if (server.spare_descriptor < 0) return false;
+  ::close(server.spare_descriptor);
+  const int fd = ::accept4(server.acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
+  const bool refused = fd >= 0;
+  if (refused) ::close(fd);
+  server.spare_descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  return refused;
 }
 
 asio::awaitable<void> accept_loop(std::shared_ptr<HttpServer> server) {
@@ -590,8 +615,9 @@ asio::awaitable<void> accept_loop(std::shared_ptr<HttpServer> server) {
         continue;
       }
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) continue;
+      if ((errno == EMFILE || errno == ENFILE) && refuse_pending_connection(*server)) continue;
     }
-    // Out of descriptors or memory: the pending connection waits; try again shortly.
+    // Out of memory (or no spare descriptor): the pending connection waits; try again shortly.
     server->accept_pause.expires_after(accept_retry_pause);
     co_await server->accept_pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
   }

@@ -1,5 +1,7 @@
 #include "private_server/server/lifecycle.hpp"
 
+#include <sys/resource.h>
+
 #include <utility>
 
 #include <boost/asio.hpp>
@@ -35,6 +37,15 @@ struct RunningServer {
   std::string data_directory;
   std::shared_ptr<AccessState> access;  // holds the pairing code the status shows
 };
+
+// Every connection takes a descriptor: let the host use as many as the system allows this
+// process rather than the customary soft limit of 1,024.
+void raise_open_files_limit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
 
 size_t worker_count() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 4); }
 
@@ -126,6 +137,7 @@ asio::awaitable<Result<PrivateServerStatus>> start(PrivateServerManager& manager
   // No server runs on the folder now, so any partial upload in it was cut short.
   remove_partial_uploads(data_dir / "assets");
 
+  raise_open_files_limit();
   const tcp::endpoint wanted(want_lan ? asio::ip::address_v4::any() : asio::ip::address_v4::loopback(),
                              manager.options.port);
   auto listener = open_listener(manager.control(), wanted);

@@ -2,6 +2,7 @@
 #include <regex>
 #include <thread>
 
+#include "private_server/api/password_tries.hpp"
 #include "private_server/banks/banks_host.hpp"
 
 namespace tolvane::private_server {
@@ -173,6 +174,9 @@ TEST_F(GuardedTemplates, EveryTemplateChangeNeedsTheSafetyPasswordFromAnyCaller)
         EXPECT_EQ(answer.status, 403) << device << " " << method << " " << offer.label;
         EXPECT_EQ(json_of(answer), wrong_password) << device << " " << method << " " << offer.label;
       }
+      // A right password (here with a body refused next) clears the count of wrong ones.
+      EXPECT_EQ(send_json("DELETE", "/api/app/cheque-templates", {{"safetyPassword", safety_password}}, device).status,
+                400);
     }
     const auto array = send_json("POST", "/api/app/cheque-templates", Json::array(), device);
     EXPECT_EQ(array.status, 403) << "an array offers no password";
@@ -196,6 +200,54 @@ TEST_F(GuardedTemplates, EveryTemplateChangeNeedsTheSafetyPasswordFromAnyCaller)
   EXPECT_EQ(ok(send_json("DELETE", "/api/app/cheque-templates", {{"templateId", "t-1"}, {"safetyPassword", safety_password}})),
             (Json{{"success", true}}));
   EXPECT_EQ(stored("template", "t-1"), std::nullopt);
+}
+
+TEST_F(GuardedTemplates, RepeatedWrongPasswordsHoldTheDeviceOff) {
+  store("template", {{"id", "t-1"}, {"bankId", "b-1"}, {"name", "Original"}}, "b-1");
+  const Json locked = error_of("Too many wrong safety passwords. Wait a minute, then try again.");
+  const auto try_password = [&](const char* device, std::string_view password) {
+    return send_json("PUT", "/api/app/cheque-templates",
+                     {{"id", "t-1"}, {"bankId", "b-1"}, {"name", "Changed"}, {"safetyPassword", password}}, device);
+  };
+  // Four wrong, then the right one: the count starts again.
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(try_password(paired_device, "guess").status, 403);
+  EXPECT_EQ(try_password(paired_device, safety_password).status, 200);
+  const struct {
+    const char* device;
+    std::string_view password;
+    int status;
+  } steps[] = {
+      {paired_device, "guess-1", 403}, {paired_device, "guess-2", 403}, {paired_device, "guess-3", 403},
+      {paired_device, "guess-4", 403}, {paired_device, "guess-5", 403},
+      {paired_device, "guess-6", 429},          // held off now
+      {paired_device, safety_password, 429},    // even with the right password
+      {host_device, "guess", 403},              // other devices are not
+      {host_device, safety_password, 200},
+  };
+  for (const auto& step : steps) {
+    const auto answer = try_password(step.device, step.password);
+    EXPECT_EQ(answer.status, step.status) << step.device << " " << step.password;
+    if (step.status == 429) EXPECT_EQ(json_of(answer), locked);
+  }
+}
+
+TEST(PasswordTries, AHoldLastsAMinuteAndOnlyRecentWrongPasswordsCount) {
+  using namespace std::chrono_literals;
+  PasswordTries tries;
+  const auto start = PasswordTries::Clock::time_point() + 1h;
+  // Wrong passwords spread over more than a minute never add up to five.
+  for (int i = 0; i < 8; ++i) record_password_try(tries, "d", false, start + i * 20s);
+  EXPECT_TRUE(password_try_allowed(tries, "d", start + 160s));
+  // Five within a minute hold the device off for sixty seconds from the fifth.
+  const auto burst = start + 10min;
+  for (int i = 0; i < 5; ++i) record_password_try(tries, "d", false, burst + i * 1s);
+  EXPECT_FALSE(password_try_allowed(tries, "d", burst + 4s));
+  EXPECT_FALSE(password_try_allowed(tries, "d", burst + 63s));
+  EXPECT_TRUE(password_try_allowed(tries, "d", burst + 64s));
+  EXPECT_TRUE(password_try_allowed(tries, "other", burst + 4s));
+  // After the hold the count starts from nothing: one more wrong password does not hold again.
+  record_password_try(tries, "d", false, burst + 65s);
+  EXPECT_TRUE(password_try_allowed(tries, "d", burst + 66s));
 }
 
 TEST_F(Templates, DeletingATemplateTakesOnlyItsOwnOverrideAlong) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
 
 #include <condition_variable>
+#include <filesystem>
+#include <thread>
 #include <fstream>
 #include <mutex>
 
@@ -220,7 +224,7 @@ TEST(PrivateServerLifecycle, StalledClientsDoNotHoldAStop) {
     EXPECT_TRUE(kept_alive.closed_by_server());
     EXPECT_TRUE(silent.closed_by_server());
   }
-  // A client stuck halfway through its header or body is cut off by the read timeout.
+  // A client stuck halfway through its header or body is dropped at once.
   {
     HandlerTable handlers;
     handlers["pair_workstation"] = json_only_handler([](ApiState, Json body) -> HandlerResult { return body; });
@@ -332,6 +336,165 @@ TEST(PrivateServerLifecycle, DroppingTheManagerEndsEverythingAndFreesThePort) {
   manager.reset();
   EXPECT_TRUE(idle.closed_by_server());
   EXPECT_TRUE(OwnListener(port).bound);
+}
+
+}  // namespace
+}  // namespace tolvane::private_server
+
+namespace tolvane::private_server {
+namespace {
+
+using namespace std::chrono_literals;
+using support::Json;
+using testing::RawClient;
+using testing::TestHost;
+
+HandlerTable echo_and_big_answer() {
+  HandlerTable handlers;
+  handlers["create_bank"] = json_handler([](ApiState, Headers, Json body) -> HandlerResult { return body; });
+  // An answer far larger than the socket buffers, for a client that never reads it.
+  handlers["list_banks"] = headers_handler([](ApiState, Headers) -> HandlerResult { return Json(std::string(64 << 20, 'x')); });
+  return handlers;
+}
+
+TEST(PrivateServerShutdown, RequestsStillArrivingAndUnreadAnswersDoNotHoldAStop) {
+  const struct {
+    const char* name;
+    std::string sent;
+  } clients[] = {
+      {"half a header", "GET /health HTTP/1.1\r\nHo"},
+      {"half a body", "POST /api/app/banks HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                      "Content-Length: 100\r\n\r\n{\"a\":"},
+      {"an answer it does not read", testing::get_request("/api/app/banks")},
+  };
+  for (const auto& client : clients) {
+    // However long the read and write time limit, a stop ends within a few seconds.
+    TestHost host(echo_and_big_answer(), 10min);
+    RawClient stalled(host.port);
+    const int small = 4096;
+    ::setsockopt(stalled.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    stalled.send(client.sent);
+    std::this_thread::sleep_for(200ms);  // the host is now reading, or writing the answer
+    auto stopped = testing::ask([&](auto done) { stop_private_server(*host.manager, done); });
+    EXPECT_EQ(stopped.wait_for(8s), std::future_status::ready) << client.name;
+    stopped.wait();
+  }
+}
+
+TEST(PrivateServerLimits, OnlyAFewLargeBodiesAreTakenInAtOnce) {
+  TestHost host(echo_and_big_answer());
+  const auto large_header = [](bool expects_continue) {
+    return std::string("POST /api/app/banks HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                       "Content-Length: 5000000\r\n") +
+           (expects_continue ? "Expect: 100-continue\r\n" : "") + "\r\n";
+  };
+  // Waits up to `limit` for the interim answer.
+  const auto asked_to_continue = [](RawClient& client, std::chrono::milliseconds limit) {
+    timeval wait{static_cast<time_t>(limit.count() / 1000), static_cast<suseconds_t>(limit.count() % 1000 * 1000)};
+    ::setsockopt(client.fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::string interim;
+    char byte;
+    while (interim.find("\r\n\r\n") == std::string::npos && ::recv(client.fd, &byte, 1, 0) == 1) interim += byte;
+    return interim.starts_with("HTTP/1.1 100 Continue");
+  };
+  RawClient first(host.port), second(host.port);
+  first.send(large_header(false) + "[");
+  second.send(large_header(false) + "[");
+  std::this_thread::sleep_for(200ms);
+
+  RawClient third(host.port);
+  third.send(large_header(true));
+  EXPECT_FALSE(asked_to_continue(third, 1000ms)) << "two large bodies are being read already";
+  RawClient small(host.port);
+  small.send("POST /api/app/banks HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
+             "Expect: 100-continue\r\n\r\n");
+  EXPECT_TRUE(asked_to_continue(small, 5000ms)) << "small bodies do not wait";
+
+  first.send(std::string(5'000'000 - 2, ' ') + "]");
+  EXPECT_EQ(first.read_answer()->status, 200);
+  EXPECT_TRUE(asked_to_continue(third, 5000ms)) << "a place came free";
+}
+
+// Resident memory of this process (the host runs inside it), in bytes.
+size_t resident_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t total_pages = 0, resident_pages = 0;
+  statm >> total_pages >> resident_pages;
+  return resident_pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+TEST(PrivateServerLimits, MemoryOfALargeBodyGoesBackAfterItsRequest) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer keeps freed memory on purpose";
+#endif
+  TestHost host(echo_and_big_answer());
+  // Half a million small objects: parsed, they take many times the body's 4.5 MB.
+  std::string body = "[";
+  for (int i = 0; i < 500'000; ++i) body += "{\"a\":1},";
+  body.back() = ']';
+  const auto send_large = [&] {
+    RawClient client(host.port);
+    client.send(testing::body_request("POST", "/api/app/banks", "application/json", body));
+    return client.read_answer()->status;
+  };
+  ASSERT_EQ(send_large(), 200);  // the first one may grow lasting structures
+  const size_t before = resident_bytes();
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(send_large(), 200);
+  const size_t after = resident_bytes();
+  EXPECT_LT(after, before + (24u << 20)) << "kept " << ((after - before) >> 20) << " MiB";
+}
+
+TEST(PrivateServerLimits, TheOpenFilesLimitIsRaisedToTheHardLimit) {
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  if (saved.rlim_max <= 256) GTEST_SKIP() << "no room below the hard limit";
+  rlimit lowered = saved;
+  lowered.rlim_cur = 256;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  {
+    TestHost host;
+    rlimit now{};
+    ::getrlimit(RLIMIT_NOFILE, &now);
+    EXPECT_EQ(now.rlim_cur, saved.rlim_max);
+  }
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+}
+
+TEST(PrivateServerLimits, OutOfDescriptorsNewConnectionsAreClosedAtOnce) {
+  TestHost host;
+  // Every connection thread has served once, so each has its event loop.
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(testing::send_once(host.port, testing::get_request("/health"))->status, 200);
+  std::vector<int> sockets;
+  for (int i = 0; i < 40; ++i) sockets.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  rlimit saved{};
+  ::getrlimit(RLIMIT_NOFILE, &saved);
+  const auto open_now = std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(open_now + 8);  // room for a few connections only
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(host.port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  for (const int fd : sockets) ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  // Within a few seconds (far below the 30 s read limit) the connections the host had no
+  // descriptor for are closed instead of waiting.
+  std::vector<pollfd> watched;
+  for (const int fd : sockets) watched.push_back(pollfd{fd, POLLIN, 0});
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  int closed = 0;
+  while (std::chrono::steady_clock::now() < until && closed < 25) {
+    ::poll(watched.data(), watched.size(), 100);
+    closed = 0;
+    for (auto& entry : watched) closed += (entry.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  }
+  EXPECT_GE(closed, 25);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  for (const int fd : sockets) ::close(fd);
+
+  // With descriptors back, the host serves as before.
+  EXPECT_EQ(testing::send_once(host.port, testing::get_request("/health"))->status, 200);
 }
 
 }  // namespace

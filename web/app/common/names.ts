@@ -12,8 +12,9 @@ export function trimToNull(text: string | null | undefined): string | null {
   return trimmed ? trimmed : null;
 }
 
-// The user's own locale, at accent sensitivity: "ACME" matches "Acme", "Café" does not match "Cafe".
-const nameCollator = new Intl.Collator(undefined, { sensitivity: "accent" });
+// A fixed base locale at accent sensitivity: "ACME" matches "Acme", "Café" does not match
+// "Cafe". Never the runtime's default, which under LANG=C tells letter case apart.
+const nameCollator = new Intl.Collator("en", { sensitivity: "accent" });
 
 // The first saved payee whose stored name equals `name` in that collation.
 export function findSavedPayee(payees: readonly Payee[], name: string): Payee | undefined {

@@ -299,7 +299,9 @@ export function AppShell() {
     <>
       <TestBadge />
       {UpdateDialog ? <UpdateDialog /> : null}
-      {CatalogSyncToast ? <CatalogSyncToast status={state.catalogSyncStatus} /> : null}
+      {CatalogSyncToast ? (
+        <CatalogSyncToast status={state.catalogSyncStatus} onDismiss={() => dispatch({ type: "catalog-sync", status: null })} />
+      ) : null}
       {content}
       {leaveDialog}
     </>

@@ -22,6 +22,9 @@ export interface HostServices {
   stopPrivateServer(): Promise<unknown>;
   // Aborts the running catalog sync, if any, without an event.
   abortCatalogSync(): void;
+  // On the host computer, starts the catalog sync again when the catalog is not ready;
+  // its progress and failure come as catalog-sync events.
+  retryCatalogSync?(): Promise<void>;
   // Brings the office's safety-password setting to the Private host; run while
   // a private workspace is open, at once and every 360 minutes.
   refreshSafetyPassword?(): Promise<{ registration?: unknown }>;
@@ -52,6 +55,8 @@ export interface PrivateHostUnavailableScreenProps {
 
 export interface CatalogSyncToastProps {
   status: CatalogSyncStatus | null;
+  // Hides the card until the next catalog-sync event.
+  onDismiss?: () => void;
 }
 
 export interface FrameScreens {

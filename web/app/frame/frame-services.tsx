@@ -15,6 +15,16 @@ const ChequebooksPage = lazy(() =>
   import("../../cheques/chequebooks-page.tsx").then((module) => ({ default: module.ChequebooksPage })),
 );
 
+const GeneralChequeEntry = lazy(() =>
+  import("../../cheques/general-cheque-entry.tsx").then((module) => ({ default: module.GeneralChequeEntry })),
+);
+const ChequesDirectoryPage = lazy(() =>
+  import("../../cheques/cheques-list.tsx").then((module) => ({ default: module.ChequesDirectoryPage })),
+);
+const ChequesReconciliationPage = lazy(() =>
+  import("../../cheques/cheques-list.tsx").then((module) => ({ default: module.ChequesReconciliationPage })),
+);
+
 const ChooseBankPage = lazy(() =>
   import("../../templates/choose-bank-page.tsx").then((module) => ({ default: module.ChooseBankPage })),
 );
@@ -43,6 +53,9 @@ export const defaultFrameServices: FrameServices = {
     SettingsPage,
     PayeesDirectory,
     ChequebooksPage,
+    GeneralChequeEntry,
+    ChequesDirectoryPage,
+    ChequesReconciliationPage,
     ChooseBankPage,
     TemplateChooser,
     TemplatesAndBanksPage,

@@ -17,6 +17,7 @@ import {
 } from "../ui/alert-dialog.tsx";
 import { Button } from "../ui/button.tsx";
 import { cn } from "../ui/cn.ts";
+import { useFrameServices } from "../frame/frame-services.tsx";
 import { SettingsInfoRow } from "./settings-info-row.tsx";
 
 // Every bank's template list is included, also the lists no screen shows now. A
@@ -43,10 +44,13 @@ export function AccountCard({
   onLogout: () => void;
 }) {
   const queryClient = useQueryClient();
+  const { host } = useFrameServices();
   const [refreshing, setRefreshing] = useState(false);
 
   const refresh = async () => {
     setRefreshing(true);
+    // A paused catalog download starts again; the catalog card reports how it goes.
+    host.retryCatalogSync?.().catch(() => {});
     try {
       await refreshBanksAndTemplates(queryClient);
       toast.success("Banks and cheque templates refreshed.");

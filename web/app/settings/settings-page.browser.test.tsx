@@ -4,7 +4,7 @@
 // in web/test-results/settings for a person to look at.
 import "../../index.css";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { cleanup, render, screen } from "@testing-library/react";
+import { cleanup, render, screen, within } from "@testing-library/react";
 import { page, userEvent } from "vitest/browser";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { AppShell } from "../frame/app-shell.tsx";
@@ -15,6 +15,8 @@ import { answer, installFakeShell, removeFakeShell } from "../test-support/fake-
 import { ThemeProvider } from "../frame/theme.tsx";
 import { loadWorkspaceProfile, saveWorkspaceProfile } from "../services/workspace-profile.ts";
 import { SettingsPage } from "./settings-page.tsx";
+import { CatalogSyncToast } from "../../host/catalog-sync-toast.tsx";
+import { catalogSyncEvent } from "../frame/frame-events.ts";
 import { box, isShown, layoutChecks, screenshotsIn, settle, textHolders } from "../../testing/layout-checks.ts";
 
 const shoot = screenshotsIn("../../test-results/settings");
@@ -38,7 +40,7 @@ const inventory = {
   notes: ["Printing uses the system print dialog. This panel lists printers visible to the OS and each printer's configured paper size."],
 };
 
-async function showSettings(width: number) {
+async function showSettings(width: number, extra: Partial<FrameServices["host"]> = {}, screens: FrameServices["screens"] = {}) {
   await page.viewport(1200, 900);
   installFakeShell((command) => {
     if (command === "private_server_status") return answer(hostStatus);
@@ -63,8 +65,9 @@ async function showSettings(width: number) {
       startupConnect: async () => ({ registration: loadWorkspaceProfile(), valid: true }),
       stopPrivateServer: async () => ({}),
       abortCatalogSync: () => {},
+      ...extra,
     },
-    screens: {},
+    screens,
     pages: { SettingsPage },
   };
   render(
@@ -133,6 +136,29 @@ beforeEach(() => localStorage.clear());
 afterEach(() => {
   cleanup();
   removeFakeShell();
+});
+
+describe("the settings page under a paused catalog download", () => {
+  it.each([1200, 600])("at %i px keeps Refresh and Logout reachable; Refresh retries the catalog and the card closes", async (width) => {
+    let retries = 0;
+    await showSettings(width, { retryCatalogSync: async () => void (retries += 1) }, { CatalogSyncToast });
+    window.dispatchEvent(
+      new CustomEvent(catalogSyncEvent, { detail: { status: "error", message: "Could not reach the remote service." } }),
+    );
+    const card = await screen.findByText("Catalog download paused");
+    document.querySelector<HTMLElement>('[data-slot="app-main"]')!.scrollTop = 0;
+    await settle(100);
+    const account = within(document.querySelector<HTMLElement>('[data-slot="account-card"]')!);
+    for (const name of ["Refresh", "Logout"]) {
+      const button = account.getByRole("button", { name });
+      const { left, right, top, bottom } = box(button);
+      expect(button.contains(document.elementFromPoint((left + right) / 2, (top + bottom) / 2)), name).toBe(true);
+    }
+    await userEvent.click(account.getByRole("button", { name: "Refresh" }));
+    await expect.poll(() => retries).toBe(1);
+    await userEvent.click(screen.getByRole("button", { name: "Close" }));
+    await expect.poll(() => card.isConnected).toBe(false);
+  });
 });
 
 describe("the settings page", () => {

@@ -7,6 +7,7 @@ import { formatMegabytes, uploadImageMetadata } from "../../host/upload-api.ts";
 import type { Point } from "../placement/placement-geometry.ts";
 import { useContainerWidth } from "../placement/use-container-width.ts";
 import type { ImageMetadata } from "./processed-image.ts";
+import { naturalSize, type WorkingImage } from "./working-image.ts";
 import { proxiedImageUrl } from "./proxied-image-url.ts";
 import {
   boundsCorners,
@@ -27,10 +28,6 @@ import {
 export const acceptedImageTypes = "image/png,image/jpeg,image/webp";
 export const largestImageBytes = 4 * 1024 * 1024;
 
-export type WorkingImage = HTMLImageElement | HTMLCanvasElement;
-
-export const naturalSize = (image: WorkingImage) =>
-  image instanceof HTMLImageElement ? { width: image.naturalWidth, height: image.naturalHeight } : { width: image.width, height: image.height };
 
 interface LoadedImage {
   address: string;

@@ -4,24 +4,12 @@
 import { useEffect, useMemo, useRef } from "react";
 import { useKeyedValue } from "../../app/common/use-keyed-value.ts";
 import { pxToMmAtDpi, fallbackDpi } from "./print-geometry.ts";
-import { naturalSize, type ManualEditor, type WorkingImage } from "./manual-editor.tsx";
+import type { ManualEditor } from "./manual-editor.tsx";
+import { naturalSize, scaledCopy } from "./working-image.ts";
 import type { ProcessedImage } from "./processed-image.ts";
 import { outputSize, outputWidth, quadCorners, quadSize, warpQuad, type Quad } from "./straightening.ts";
 
 export const previewFileName = "processed-cheque-preview.png";
-
-/** The image itself when it is narrow enough, else a copy scaled down to `widest` pixels. */
-export function scaledCopy(image: WorkingImage, widest: number): WorkingImage {
-  const { width, height } = naturalSize(image);
-  if (width <= widest) return image;
-  const canvas = document.createElement("canvas");
-  canvas.width = widest;
-  canvas.height = Math.max(1, Math.round((height * widest) / width));
-  const context = canvas.getContext("2d");
-  if (!context) return image;
-  context.drawImage(image, 0, 0, canvas.width, canvas.height);
-  return canvas;
-}
 
 const scaleQuad = (quad: Quad, sx: number, sy: number): Quad =>
   Object.fromEntries(quadCorners.map((corner) => [corner, { x: quad[corner].x * sx, y: quad[corner].y * sy }])) as unknown as Quad;

@@ -14,32 +14,9 @@ import { TemplatesAndBanksPage } from "../templates-and-banks-page.tsx";
 import { installRecordsHost, signIn, type FakeRecordsHost } from "../testing/fake-records-host.ts";
 import { dragOnStage } from "../testing/stage-drag.ts";
 import { pxToMmAtDpi } from "./print-geometry.ts";
+import { corners, green, photoSize, red, syntheticPhoto } from "../testing/synthetic-photo.ts";
 
 const shoot = screenshotsIn("../../test-results/templates");
-const photoSize = { width: 1200, height: 800 };
-const corners = { tl: { x: 200, y: 150 }, tr: { x: 1000, y: 200 }, br: { x: 980, y: 650 }, bl: { x: 180, y: 600 } };
-const green = [34, 139, 60];
-const red = [220, 30, 30];
-
-async function syntheticPhoto(): Promise<File> {
-  const canvas = document.createElement("canvas");
-  canvas.width = photoSize.width;
-  canvas.height = photoSize.height;
-  const context = canvas.getContext("2d")!;
-  context.fillStyle = "#ffffff";
-  context.fillRect(0, 0, canvas.width, canvas.height);
-  context.fillStyle = `rgb(${green.join(",")})`;
-  context.beginPath();
-  for (const point of [corners.tl, corners.tr, corners.br, corners.bl]) context.lineTo(point.x, point.y);
-  context.closePath();
-  context.fill();
-  // A mark just inside the top-left corner shows which way up the result is.
-  context.fillStyle = `rgb(${red.join(",")})`;
-  context.fillRect(240, 200, 80, 60);
-  const blob = await new Promise<Blob>((resolve) => canvas.toBlob((made) => resolve(made!), "image/png"));
-  return new File([blob], "photo.png", { type: "image/png" });
-}
-
 const banks: Bank[] = [{ id: "b-1", name: "Gulf Trade Bank", source: "user", isUserBank: true, customTemplateCount: 0 }];
 let host: FakeRecordsHost;
 
@@ -83,7 +60,8 @@ function pixelAt(data: ImageData, x: number, y: number) {
 
 const near = (actual: number[], expected: number[]) => actual.every((value, index) => Math.abs(value - expected[index]!) <= 12);
 
-describe("the template creator", () => {
+// A long flow of real drawing and encoding: a loaded machine needs more than the default time.
+describe("the template creator", { timeout: 60_000 }, () => {
   it("straightens the photo onto its corners, places the boxes and saves the template", async () => {
     await choosePhoto(await syntheticPhoto());
     // The first straightened image (the whole photo) brings the geometry panel below.

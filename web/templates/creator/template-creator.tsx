@@ -1,7 +1,7 @@
 // The template creator: a photographed or scanned cheque becomes a user template in
 // three steps — straighten it and set its printed size, place the printable boxes, then
 // name and save it. Images are uploaded only by a save, and a failed save removes them.
-import { useMemo, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { createTemplate, updateTemplate } from "../../host/records-api.ts";
 import { deleteUpload, uploadImage } from "../../host/upload-api.ts";
 import { loadWorkspaceProfile } from "../../app/services/workspace-profile.ts";
@@ -50,6 +50,11 @@ export function TemplateCreator({ banks, initialError, mode = "create", initialT
   const [passwordAsked, setPasswordAsked] = useState(() => loadWorkspaceProfile()?.safetyPasswordRequired === true);
   const nameRef = useRef<HTMLInputElement>(null);
   const passwordRef = useRef<HTMLInputElement>(null);
+  // Focus moves to the password field once it is on the page.
+  const [passwordFocusRequest, setPasswordFocusRequest] = useState(0);
+  useEffect(() => {
+    if (passwordFocusRequest > 0) passwordRef.current?.focus();
+  }, [passwordFocusRequest]);
   const update = (changes: Partial<CreatorState>) => setState((current) => ({ ...current, ...changes }));
   const { processed } = state;
 
@@ -76,7 +81,7 @@ export function TemplateCreator({ banks, initialError, mode = "create", initialT
     const typedPassword = password.trim();
     if (passwordAsked && !typedPassword) {
       setError(passwordMissing);
-      passwordRef.current?.focus();
+      setPasswordFocusRequest((request) => request + 1);
       return;
     }
     // A size of zero or less would print the cheque off the page.
@@ -105,7 +110,7 @@ export function TemplateCreator({ banks, initialError, mode = "create", initialT
       setError(message);
       if (mentionsSafetyPassword(message)) {
         setPasswordAsked(true);
-        setTimeout(() => passwordRef.current?.focus(), 0);
+        setPasswordFocusRequest((request) => request + 1);
       }
       setSaving(false);
       return;

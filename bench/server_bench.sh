@@ -125,24 +125,91 @@ report "GET /health" "$health_host" "$health_nginx"
 # The same pipeline without storage work: the framework's 404 (empty body) against nginx's /health.
 report "GET /nowhere (404)" "$(measure "$host/nowhere")" "$health_nginx"
 
-# A gated listing, once the banks listing is served: set the host up with a small catalog
-# and list it as the host computer.
-if [ "$(curl -s -o /dev/null -w '%{http_code}' "$host/api/app/banks")" != "404" ]; then
-  python3 - "$host" <<'EOF'
-import json, sys, urllib.request
-banks = [{"id": f"bank-{i}", "name": f"Bank {i}", "source": "catalog"} for i in range(20)]
-body = json.dumps({"registration": {"deploymentMode": "private", "deviceId": "bench-host", "appType": "GENERAL"},
-                   "banks": banks}).encode()
-request = urllib.request.Request(sys.argv[1] + "/api/private/activate", body, {"Content-Type": "application/json"})
-urllib.request.urlopen(request).read()
-EOF
-  curl -sf -H "X-Device-Id: bench-host" "$host/api/app/banks" >"$work/www/banks"
-  listing_host=$(measure "$host/api/app/banks" -H "X-Device-Id: bench-host")
-  listing_nginx=$(measure "http://127.0.0.1:$nginx_port/banks")
-  report "GET /api/app/banks" "$listing_host" "$listing_nginx"
-else
-  echo "GET /api/app/banks      skipped: no gated listing is served yet"
-fi
+# Gated lists at office scale: the host set up with 1,000 catalog banks, then 10,000 general
+# cheques and 10,000 cheque jobs saved through the API; filtered, searched pages of them.
+python3 - "$host_port" <<'PY'
+import http.client, json, sys
+port = int(sys.argv[1])
+connection = http.client.HTTPConnection("127.0.0.1", port)
+def send(method, path, body, device="bench-host"):
+    headers = {"Content-Type": "application/json", "X-Device-Id": device}
+    connection.request(method, path, json.dumps(body), headers)
+    answer = connection.getresponse()
+    answer.read()
+    if answer.status != 200:
+        raise SystemExit(f"{method} {path}: {answer.status}")
+banks = [{"id": f"bank-{i}", "name": f"Bank {i}", "source": "catalog", "description": "Catalog bank " * 4,
+          "logoUrl": f"http://127.0.0.1:3584/assets/bank-{i}.png" if i % 2 else ""} for i in range(1000)]
+send("POST", "/api/private/activate",
+     {"registration": {"deploymentMode": "private", "deviceId": "bench-host", "appType": "GENERAL"}, "banks": banks})
+payees = ["Al Noor Facilities Management L.L.C.", "Harbour Tower Owners", "\u00c9lodie Marchand", "Gulf Supplies"]
+statuses = ["Issued", "Received", "Delivered", "Honored"]
+for i in range(10000):
+    details = [{"id": f"d{i}-{n}", "docNo": f"INV-{i * 3 + n}", "refNo": f"R-{n}", "date": "15/03/2026",
+                "description": "Maintenance services for building block", "amount": "1,250.00"} for n in range(3)]
+    send("POST", "/api/app/general-cheques",
+         {"chequebookId": f"chequebook-{i % 20}", "chequeNumber": 100000 + i, "voucherNo": str(5000 + i),
+          "payee": payees[i % 4], "payeeName": payees[i % 4], "crossing": "A/C Payee", "amount": "3,750.00",
+          "memo": "Quarterly maintenance contract payment", "issueDate": f"{1 + i % 28:02d}/03/2026",
+          "chequeDate": f"{1 + i % 28:02d}/04/2026", "status": statuses[i % 4], "paymentDetails": details,
+          "bank": {"id": f"bank-{i % 7}", "name": f"Bank {i % 7}"}, "template": {"id": "t-1", "name": "Standard leaf"}})
+    send("POST", "/api/app/cheque-jobs",
+         {"voucherNo": str(9000 + i), "customer": payees[i % 4], "payee": payees[(i + 1) % 4], "unit": f"Unit {i % 300}",
+          "contactNo": "050 000 0000", "propertyRef": f"P-{i % 90}",
+          "bank": {"id": f"bank-{i % 7}", "name": f"Bank {i % 7}"}, "template": {"id": "t-1", "name": "Standard leaf"},
+          "cheques": [{"payee": payees[i % 4], "amount": "1,000.00", "chequeDate": "01/05/2026"}] * 4})
+PY
+# The peer for the lists: raw SQLite reading the same 10,000 rows, most recently updated first.
+raw_read_ms=$(python3 - "$work/app/private/tolvane-private.sqlite3" <<'PY'
+import sqlite3, sys, time
+connection = sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True)
+runs = []
+for _ in range(7):
+    start = time.perf_counter()
+    rows = connection.execute("SELECT payload_json FROM private_resources WHERE resource_type = 'general-cheque' "
+                              "AND deleted_at IS NULL ORDER BY updated_at DESC").fetchall()
+    runs.append((time.perf_counter() - start) * 1000)
+print(f"{sorted(runs)[3]:.2f}")
+PY
+)
+echo "raw SQLite read of the 10,000 general cheques: $raw_read_ms ms (median of 7)"
+
+# Prints "<requests per second> <p50 in ms> <p99 in ms>" for one wrk run.
+measure_latency() {
+  local url=$1
+  shift
+  wrk -t"$threads" -c"$connections" -d"$duration" --latency "$@" "$url" | awk '
+    function ms(value) {
+      if (value ~ /us$/) { sub(/us$/, "", value); return value / 1000 }
+      if (value ~ /ms$/) { sub(/ms$/, "", value); return value }
+      sub(/s$/, "", value); return value * 1000
+    }
+    /Requests\/sec:/ { rate = $2 }
+    $1 == "50%" { p50 = ms($2) }
+    $1 == "99%" { p99 = ms($2) }
+    END { printf "%.0f %.3f %.3f\n", rate, p50, p99 }'
+}
+
+# One list figure: the chosen percentile against its target and as a multiple of the raw read.
+report_list() {
+  local name=$1 which=$2 target_ms=$3 result=$4
+  read -r rate p50 p99 <<<"$result"
+  local value=$p99
+  [ "$which" = p50 ] && value=$p50
+  printf '%-32s %7s req/s  p50 %8s ms  p99 %8s ms | %s = %.2f x the raw SQLite read (target %s < %s ms)\n' \
+    "$name" "$rate" "$p50" "$p99" "$which" "$(awk -v a="$value" -v b="$raw_read_ms" 'BEGIN { print (b > 0 ? a / b : 0) }')" \
+    "$which" "$target_ms"
+}
+
+curl -sf -H "X-Device-Id: bench-host" "$host/api/app/banks" >"$work/www/banks"
+listing_host=$(measure "$host/api/app/banks" -H "X-Device-Id: bench-host")
+listing_nginx=$(measure "http://127.0.0.1:$nginx_port/banks")
+report "GET /api/app/banks" "$listing_host" "$listing_nginx"
+report_list "banks (1,000), gated" p50 10 "$(measure_latency "$host/api/app/banks" -H "X-Device-Id: bench-host")"
+cheques_page="$host/api/app/general-cheques?search=noor&status=issued&issueDateFrom=01/03/2026&page=3&pageSize=20"
+report_list "general cheques, filtered page" p99 50 "$(measure_latency "$cheques_page" -H "X-Device-Id: bench-host")"
+jobs_page="$host/api/app/cheque-jobs?search=tower&createdDateFrom=2020-01-01&page=2&pageSize=20"
+report_list "cheque jobs, filtered page" p99 50 "$(measure_latency "$jobs_page" -H "X-Device-Id: bench-host")"
 
 # Idle keep-alive connections: each makes one request and then stays open doing nothing.
 threads_of() { awk '/^Threads:/ { print $2 }' "/proc/$runner_pid/status"; }
@@ -191,5 +258,6 @@ read -r quiet_rate quiet_p99 <<<"$health_host"
 printf 'GET /health with %s idle connections held: %s req/s  p99 %s ms (without: %s req/s  p99 %s ms; %.1f %%)\n' \
   "$idle_connections" "$busy_rate" "$busy_p99" "$quiet_rate" "$quiet_p99" \
   "$(awk -v a="$busy_rate" -v b="$quiet_rate" 'BEGIN { print (b > 0 ? 100 * a / b : 0) }')"
-printf 'idle connections: %s opened, %s still open after the run; host threads %s -> %s; RSS %s kB -> %s kB\n' \
-  "$idle_connections" "$still_open" "$threads_before" "$threads_idle" "$rss_before" "$rss_idle"
+printf 'idle connections: %s opened, %s still open after the run; host threads %s -> %s; RSS %s kB -> %s kB = %.2f kB each (target <= 2 kB)\n' \
+  "$idle_connections" "$still_open" "$threads_before" "$threads_idle" "$rss_before" "$rss_idle" \
+  "$(awk -v a="$rss_before" -v b="$rss_idle" -v n="$idle_connections" 'BEGIN { print (b - a) / n }')"

@@ -1,8 +1,8 @@
 // Spreadsheet import in Chromium against the cloud record contract of the remote
-// service's double: the job editor downloads its sample, and the sample imported back
-// fills the job with its two cheques.
+// service's double: the job editor's sample, downloaded and imported back, fills the job
+// with its two cheques.
 import { readFile } from "node:fs/promises";
-import { chromium, type Browser } from "playwright-core";
+import { chromium, type Browser, type Page } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { chromiumLaunchOptions } from "../../web/chromium.ts";
 import { chequeSampleFileName, chequeSampleRows } from "../../web/jobs/import/cheque-import.ts";
@@ -23,9 +23,29 @@ beforeAll(async () => {
       headers: { "Content-Type": "application/json", "X-Device-Id": "office-admin" },
       body: JSON.stringify(record),
     });
-  await save("/api/app/banks", remote.catalog.banks[0]);
-  await save("/api/app/cheque-templates", remote.catalog.templates[0]);
+  const [bank] = remote.catalog.banks;
+  const [template] = remote.catalog.templates;
+  await save("/api/app/banks", bank);
+  await save("/api/app/cheque-templates", template);
 });
+
+// Downloads the dialog's sample, checks its bytes and imports it back.
+async function importSample(page: Page, title: string, inputId: string, fileName: string, text: string, count: string) {
+  const dialog = page.getByRole("dialog", { name: title });
+  const [download] = await Promise.all([
+    page.waitForEvent("download"),
+    dialog.getByRole("button", { name: "Download Sample Template" }).click(),
+  ]);
+  expect(download.suggestedFilename()).toBe(fileName);
+  const sample = await readFile((await download.path())!);
+  expect(sample.toString("utf8")).toBe(text);
+  await dialog.getByText("File downloaded.").waitFor();
+
+  await dialog.locator(`#${inputId}`).setInputFiles({ name: fileName, mimeType: "text/csv", buffer: sample });
+  await dialog.getByText(count).waitFor();
+  await dialog.getByRole("button", { name: "Import", exact: true }).click();
+  await dialog.waitFor({ state: "detached" });
+}
 
 afterAll(async () => {
   await remote?.close();
@@ -41,21 +61,7 @@ it("imports the downloaded cheque sample into a job", async () => {
     // The card keeps a loading shimmer while its picture loads; the press does not wait for it.
     await page.getByRole("button", { name: "Harbour standard" }).first().dispatchEvent("click");
     await page.getByRole("button", { name: "Import", exact: true }).click();
-    const dialog = page.getByRole("dialog", { name: "Import Cheques" });
-
-    const [download] = await Promise.all([
-      page.waitForEvent("download"),
-      dialog.getByRole("button", { name: "Download Sample Template" }).click(),
-    ]);
-    expect(download.suggestedFilename()).toBe(chequeSampleFileName);
-    const sample = await readFile((await download.path())!);
-    expect(sample.toString("utf8")).toBe(sampleCsvText(chequeSampleRows));
-    await dialog.getByText("File downloaded.").waitFor();
-
-    await dialog.locator("#cheque-import-file").setInputFiles({ name: chequeSampleFileName, mimeType: "text/csv", buffer: sample });
-    await dialog.getByText("2 to import").waitFor();
-    await dialog.getByRole("button", { name: "Import", exact: true }).click();
-    await dialog.waitFor({ state: "detached" });
+    await importSample(page, "Import Cheques", "cheque-import-file", chequeSampleFileName, sampleCsvText(chequeSampleRows), "2 to import");
 
     await expect.poll(() => page.getByLabel("Amount of cheque 1").inputValue()).toBe("1,250.00");
     const dates = await page.locator("table button").allInnerTexts();

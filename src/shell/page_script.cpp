@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "support/json.hpp"
+
 namespace tolvane::shell {
 
 namespace {
@@ -87,7 +89,11 @@ constexpr std::string_view page_size_function = R"js(function () {
   };
   for (const sheet of Array.from(document.styleSheets)) visitSheet(sheet);
   const size = chosen || a4;
-  return { widthMm: size[0], heightMm: size[1] };
+  // The sheets of the deck being printed: its print pages, at least one.
+  const pages = typeof document.querySelectorAll === "function"
+    ? document.querySelectorAll('.print-deck[data-print-active="true"] .print-page').length
+    : 0;
+  return { widthMm: size[0], heightMm: size[1], sheets: Math.max(pages, 1) };
 })js";
 
 }  // namespace
@@ -132,6 +138,10 @@ std::string file_accept_script() {
 std::string take_file_accept_expression() {
   return "(() => { const accept = window.__tolvaneFileAccept; window.__tolvaneFileAccept = undefined; "
          "return typeof accept === \"string\" ? accept : \"\"; })()";
+}
+
+std::string remote_service_script(const std::string& url) {
+  return "window.__tolvaneRemoteServiceUrl = " + support::to_compact_json(support::Json(url)) + ";";
 }
 
 }  // namespace tolvane::shell

@@ -174,3 +174,21 @@ describe("failures", () => {
     expect(document.querySelectorAll("[data-slot=cheque-row]")).toHaveLength(1);
   });
 });
+
+describe("Excel Import", () => {
+  it("replaces every row with the imported details and takes the file's voucher number", async () => {
+    const { user } = showEntry([]);
+    await user.type(screen.getByLabelText("Doc No 1"), "typed by hand");
+    await user.click(screen.getByRole("button", { name: "Excel Import" }));
+    const dialog = screen.getByRole("dialog", { name: "Import Payment Details" });
+    const file = new File(["Invoice No,Value,Voucher No\nINV-7,1200.5,PV-9\nINV-8,99.999,\n"], "invoices.csv", { type: "text/csv" });
+    await user.upload(dialog.querySelector<HTMLInputElement>("#payment-details-import-file")!, file);
+    await within(dialog).findByText("2 to import");
+    await user.click(within(dialog).getByRole("button", { name: "Import" }));
+
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+    expect([1, 2, 3].map((n) => (screen.queryByLabelText(`Doc No ${n}`) as HTMLInputElement | null)?.value ?? null)).toEqual(["INV-7", "INV-8", null]);
+    expect([1, 2].map((n) => (screen.getByLabelText(`Amount ${n}`) as HTMLInputElement).value)).toEqual(["1,200.5", "99.99"]);
+    expect(screen.getByLabelText("Voucher No")).toHaveValue("PV-9");
+  });
+});

@@ -41,9 +41,10 @@ export function AlignmentPreview({ preferences }: { preferences: PrintPreference
     aspectRatio: portrait ? "1 / 2" : "2 / 1",
     transform: `translate(-${x}%, -${y}%)`,
   };
-  // Upright, the face is drawn lying down at twice the box's width and turned into it.
+  // Upright, the face is drawn lying down at twice the box's width and turned into it,
+  // then mirrored on the page as the print is (the right-most transform acts first).
   const face: CSSProperties = portrait
-    ? { left: "50%", top: "50%", width: "200%", height: "50%", transform: `translate(-50%, -50%) rotate(90deg) ${mirror}` }
+    ? { left: "50%", top: "50%", width: "200%", height: "50%", transform: `translate(-50%, -50%) ${mirror} rotate(90deg)` }
     : { inset: 0, transform: mirror };
   return (
     <div

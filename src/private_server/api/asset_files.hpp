@@ -18,6 +18,9 @@ namespace tolvane::private_server {
 inline constexpr std::string_view partial_upload_prefix = "upload_";
 inline constexpr std::string_view partial_upload_suffix = ".part";
 
+// The longest file name the file systems the host runs on accept, in bytes.
+inline constexpr size_t max_file_name_bytes = 255;
+
 // Writes the bytes under `name` whole: into a temporary file beside it, flushed to disk,
 // then renamed into place, so the name never shows a partly written file.
 Status write_asset_file(const std::filesystem::path& folder, std::string_view name, std::string_view bytes);

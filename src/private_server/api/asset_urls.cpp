@@ -42,10 +42,13 @@ std::optional<std::string_view> asset_key_in_url(std::string_view url) {
   return url.substr(at + assets_path.size());
 }
 
-std::string request_asset_url(const Headers& headers, std::string_view key) {
+std::string asset_host_address(const Headers& headers) {
   const auto host = headers.get("host");
-  const std::string_view address = host && is_usable_host(*host) ? *host : fallback_host_address;
-  return "http://" + std::string(address) + std::string(assets_path) + std::string(key);
+  return std::string(host && is_usable_host(*host) ? *host : fallback_host_address);
+}
+
+std::string request_asset_url(const Headers& headers, std::string_view key) {
+  return "http://" + asset_host_address(headers) + std::string(assets_path) + std::string(key);
 }
 
 void rewrite_asset_urls(support::Json& value, const Headers& headers) {

@@ -15,6 +15,9 @@ inline constexpr std::string_view fallback_host_address = "127.0.0.1:3584";
 // A file name of the assets folder: ASCII letters, digits, "-" and "." only, never "..".
 bool is_safe_asset_key(std::string_view key);
 
+// The Host the caller used when it can be trusted as an address, else the fallback.
+std::string asset_host_address(const Headers& headers);
+
 // What follows the first "/assets/" of a URL; none when the URL has no such part.
 std::optional<std::string_view> asset_key_in_url(std::string_view url);
 

@@ -4,6 +4,7 @@
 
 #include "private_server/api/asset_urls.hpp"
 #include "private_server/api/safety_password.hpp"
+#include "private_server/api/stored_answers.hpp"
 #include "private_server/api/workstation_gate.hpp"
 #include "private_server/api/records.hpp"
 
@@ -24,16 +25,11 @@ bool is_user_bank(const support::Json& record) {
 
 }  // namespace
 
-HandlerResult list_banks(const ApiState& state, const Headers& headers) {
-  if (auto caller = authorized_registration(state, headers); !caller) return caller;
-  auto banks = state.database.list_resources(bank_type);
+TextResult list_banks(const ApiState& state, const Headers& headers) {
+  if (auto caller = authorized_registration(state, headers); !caller) return std::unexpected(caller.error());
+  auto banks = state.database.stored_resources(bank_type);
   if (!banks) return api_error(500, banks.error());
-  support::Json list = support::Json::array();
-  for (auto& bank : *banks) {
-    rewrite_asset_urls(bank, headers);
-    list.push_back(std::move(bank));
-  }
-  return support::Json{{"banks", std::move(list)}};
+  return JsonText{*whole_list_answer(**banks, "banks", headers)};
 }
 
 HandlerResult create_bank(const ApiState& state, const Headers& headers, support::Json body) {

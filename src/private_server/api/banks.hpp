@@ -7,7 +7,7 @@ namespace tolvane::private_server {
 
 // GET /api/app/banks: every bank, catalog and user alike, most recently updated first,
 // with logo URLs pointing at the address this caller used.
-HandlerResult list_banks(const ApiState& state, const Headers& headers);
+TextResult list_banks(const ApiState& state, const Headers& headers);
 
 // POST /api/app/banks: stores a new user bank.
 HandlerResult create_bank(const ApiState& state, const Headers& headers, support::Json body);

@@ -21,6 +21,6 @@ Result<ChequeJobQuery> decode_cheque_job_query(const QueryPairs& pairs);
 
 // GET /api/app/cheque-jobs: one page of the saved jobs, newest first, filtered by bank,
 // search and creation date, with the bank choices of every saved job.
-HandlerResult list_cheque_jobs(const ApiState& state, const Headers& headers, ChequeJobQuery query);
+TextResult list_cheque_jobs(const ApiState& state, const Headers& headers, ChequeJobQuery query);
 
 }  // namespace tolvane::private_server

@@ -35,11 +35,14 @@ const support::Json* record_named(const RecordsById& records, std::string_view i
   return found == records.end() ? nullptr : &found->second;
 }
 
-// The pages draw a chequebook from its bank and template, while the form sends only their
-// ids; the current records are joined in on the way out and never stored with it.
+// The pages draw a chequebook from its bank and template by their ids; the current
+// records are joined in on the way out and never stored with it, so a copy a client sent
+// (or one stored before) never stands in for a record that changed or is gone.
 void attach_bank_and_template(support::Json& chequebook, const support::Json* bank,
                               const support::Json* cheque_template) {
   if (!chequebook.is_object()) return;
+  chequebook.erase("bank");
+  chequebook.erase("template");
   if (bank) chequebook["bank"] = *bank;
   if (cheque_template) chequebook["template"] = *cheque_template;
 }
@@ -94,6 +97,8 @@ HandlerResult save_chequebook(const ApiState& state, const Headers& headers, sup
     if (auto value = string_field(*record, required); !value) return std::unexpected(std::move(value.error()));
   }
   const std::string id = field_str(*record, "id");
+  record->erase("bank");
+  record->erase("template");
   if (auto stored = state.database.upsert_resource(chequebook_type, id, std::nullopt, *record); !stored) {
     return api_error(500, stored.error());
   }

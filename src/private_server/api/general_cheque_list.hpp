@@ -26,6 +26,6 @@ Result<GeneralChequeQuery> decode_general_cheque_query(const QueryPairs& pairs);
 
 // GET /api/app/general-cheques: one page of the general cheques of every chequebook, newest
 // first, filtered by chequebook, search, payee, status, voucher number and both dates.
-HandlerResult list_general_cheques(const ApiState& state, const Headers& headers, GeneralChequeQuery query);
+TextResult list_general_cheques(const ApiState& state, const Headers& headers, GeneralChequeQuery query);
 
 }  // namespace tolvane::private_server

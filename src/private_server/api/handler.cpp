@@ -22,6 +22,13 @@ Answer to_answer(const HandlerResult& result) {
   return Answer{result.error().status, "application/json", support::to_compact_json(result.error().body), {}};
 }
 
+Answer to_answer(const std::unexpected<ApiError>& error) { return to_answer(HandlerResult(error)); }
+
+Answer to_answer(TextResult&& result) {
+  if (result) return Answer{200, "application/json", std::move(result->text), {}};
+  return Answer{result.error().status, "application/json", support::to_compact_json(result.error().body), {}};
+}
+
 bool is_local_machine_peer(std::string_view peer_ip) {
   const std::string text(peer_ip);
   std::array<uint8_t, 16> address{};
@@ -45,12 +52,25 @@ Answer query_rejection(std::string_view decoder_message) {
                 "Failed to deserialize query string: " + std::string(decoder_message), {}};
 }
 
-Handler headers_handler(std::function<HandlerResult(ApiState, Headers)> body) {
+namespace {
+
+template <class Outcome>
+Handler headers_handler_of(std::function<Outcome(ApiState, Headers)> body) {
   return Handler{BodyInput::none, [body = std::move(body)](RequestInputs&& in) -> std::expected<BlockingBody, Answer> {
                    return BlockingBody([body, state = std::move(in.state), headers = std::move(in.headers)]() mutable {
                      return to_answer(body(std::move(state), std::move(headers)));
                    });
                  }};
+}
+
+}  // namespace
+
+Handler headers_handler(std::function<HandlerResult(ApiState, Headers)> body) {
+  return headers_handler_of(std::move(body));
+}
+
+Handler headers_handler(std::function<TextResult(ApiState, Headers)> body) {
+  return headers_handler_of(std::move(body));
 }
 
 Handler json_handler(std::function<HandlerResult(ApiState, Headers, support::Json)> body) {

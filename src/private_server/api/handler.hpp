@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -45,12 +46,19 @@ template <class T>
 using ApiResult = std::expected<T, ApiError>;
 // A JSON value answered with 200, or an API error.
 using HandlerResult = ApiResult<support::Json>;
+// The same with the value already written as compact JSON text (lists built from stored texts).
+struct JsonText {
+  std::string text;
+};
+using TextResult = ApiResult<JsonText>;
 
 std::unexpected<ApiError> api_error(int status, std::string message);
 std::unexpected<ApiError> api_error_with_code(int status, std::string message, std::string code);
 
 // 200 with the compact JSON value, or the error's status with its JSON object.
 Answer to_answer(const HandlerResult& result);
+Answer to_answer(TextResult&& result);
+Answer to_answer(const std::unexpected<ApiError>& error);
 
 // A copy of the request's header fields in arrival order.
 struct Headers {
@@ -112,6 +120,7 @@ Answer query_rejection(std::string_view decoder_message);
 
 // The usual wrapper shapes: each extracts its inputs and runs the body through the pipeline.
 Handler headers_handler(std::function<HandlerResult(ApiState, Headers)> body);
+Handler headers_handler(std::function<TextResult(ApiState, Headers)> body);
 Handler json_handler(std::function<HandlerResult(ApiState, Headers, support::Json)> body);
 Handler json_only_handler(std::function<HandlerResult(ApiState, support::Json)> body);
 Handler peer_json_handler(std::function<HandlerResult(ApiState, PeerAddress, Headers, support::Json)> body);
@@ -121,9 +130,9 @@ Handler segment_handler(std::function<Answer(ApiState, std::string)> body);
 
 // `decode` turns the query pairs into the handler's query record or an error text; a
 // failure answers 400 before the body runs.
-template <class Query>
+template <class Query, class Outcome = HandlerResult>
 Handler query_handler(std::function<Result<Query>(const QueryPairs&)> decode,
-                      std::function<HandlerResult(ApiState, Headers, Query)> body) {
+                      std::type_identity_t<std::function<Outcome(ApiState, Headers, Query)>> body) {
   return Handler{BodyInput::none,
                  [decode = std::move(decode), body = std::move(body)](
                      RequestInputs&& in) -> std::expected<BlockingBody, Answer> {

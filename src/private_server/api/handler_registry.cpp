@@ -48,10 +48,10 @@ HandlerTable registered_handlers() {
   handlers["list_chequebooks"] = headers_handler(list_chequebooks);
   handlers["save_chequebook"] = gated(json_handler(save_chequebook));
   handlers["delete_chequebook"] = gated(json_handler(delete_chequebook));
-  handlers["list_general_cheques"] = query_handler<GeneralChequeQuery>(decode_general_cheque_query, list_general_cheques);
+  handlers["list_general_cheques"] = query_handler<GeneralChequeQuery, TextResult>(decode_general_cheque_query, list_general_cheques);
   handlers["save_general_cheque"] = gated(json_handler(save_general_cheque));
   handlers["delete_general_cheque"] = gated(json_handler(delete_general_cheque));
-  handlers["list_cheque_jobs"] = query_handler<ChequeJobQuery>(decode_cheque_job_query, list_cheque_jobs);
+  handlers["list_cheque_jobs"] = query_handler<ChequeJobQuery, TextResult>(decode_cheque_job_query, list_cheque_jobs);
   handlers["create_cheque_job"] = gated(json_handler(create_cheque_job));
   handlers["delete_cheque_job"] = gated(json_handler(delete_cheque_job));
   handlers["list_vouchers"] = headers_handler(list_vouchers);

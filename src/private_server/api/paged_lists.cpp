@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "private_server/api/unicode_case.hpp"
@@ -57,35 +58,22 @@ PageRequest page_request(const PageQuery& query) {
                      std::clamp<uint32_t>(query.page_size.value_or(default_page_size), 1, max_page_size)};
 }
 
-void sort_newest_first(std::vector<support::Json>& records) {
-  std::vector<std::pair<std::string, support::Json>> keyed;
-  keyed.reserve(records.size());
-  for (auto& record : records) {
-    std::string created = field_str(record, "createdAt");
-    keyed.emplace_back(std::move(created), std::move(record));
-  }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (size_t i = 0; i < keyed.size(); ++i) records[i] = std::move(keyed[i].second);
-}
-
-Page take_page(std::vector<support::Json> records, PageRequest request) {
-  const uint64_t total = records.size();
-  const uint64_t pages = (total + request.page_size - 1) / request.page_size;
+PageSlice page_slice(size_t total, PageRequest request) {
+  const uint64_t pages = (uint64_t{total} + request.page_size - 1) / request.page_size;
   // 64 bits hold the largest offset, so a page past the last is empty rather than wrapped.
   const uint64_t offset = (uint64_t{request.page} - 1) * request.page_size;
-  Page page;
+  PageSlice slice;
   if (offset < total) {
-    const uint64_t end = std::min<uint64_t>(total, offset + request.page_size);
-    page.records.assign(std::make_move_iterator(records.begin() + static_cast<ptrdiff_t>(offset)),
-                        std::make_move_iterator(records.begin() + static_cast<ptrdiff_t>(end)));
+    slice.begin = static_cast<size_t>(offset);
+    slice.end = static_cast<size_t>(std::min<uint64_t>(total, offset + request.page_size));
   }
-  page.pagination = {{"hasNextPage", request.page < pages},
-                     {"hasPreviousPage", request.page > 1},
-                     {"page", request.page},
-                     {"pageSize", request.page_size},
-                     {"total", total},
-                     {"totalPages", std::max<uint64_t>(pages, 1)}};
-  return page;
+  slice.pagination = {{"hasNextPage", request.page < pages},
+                      {"hasPreviousPage", request.page > 1},
+                      {"page", request.page},
+                      {"pageSize", request.page_size},
+                      {"total", total},
+                      {"totalPages", std::max<uint64_t>(pages, 1)}};
+  return slice;
 }
 
 std::optional<std::string> normalize_filter_date(std::string_view text) {
@@ -106,27 +94,58 @@ bool contains_ignore_case(std::string_view value, std::string_view term) {
 bool within_date_range(const support::Json& record, std::string_view key, const std::optional<std::string>& from,
                        const std::optional<std::string>& to) {
   if (!from && !to) return true;
-  const auto date = normalize_filter_date(field_str(record, key));
+  return date_within(normalize_filter_date(field_str(record, key)), from, to);
+}
+
+bool date_within(const std::optional<std::string>& date, const std::optional<std::string>& from,
+                 const std::optional<std::string>& to) {
+  if (!from && !to) return true;
   if (!date) return false;
   if (from && *date < *from) return false;
   if (to && *date > *to) return false;
   return true;
 }
 
-bool matches_search(const support::Json& record, std::string_view term) {
-  constexpr std::array<std::string_view, 6> members = {"payee", "payeeName", "memo", "amount", "status", "voucherNo"};
-  for (const auto member : members) {
-    if (contains_ignore_case(field_str(record, member), term)) return true;
+std::vector<std::string> cheque_search_texts(const support::Json& record) {
+  std::vector<std::string> texts;
+  for (const std::string_view member : {"payee", "payeeName", "memo", "amount", "status", "voucherNo"}) {
+    texts.push_back(field_str(record, member));
   }
-  if (contains_ignore_case(nested_field_str(record, "bank", "name"), term)) return true;
-  if (contains_ignore_case(nested_field_str(record, "template", "name"), term)) return true;
-  if (!record.is_object()) return false;
+  texts.push_back(nested_field_str(record, "bank", "name"));
+  texts.push_back(nested_field_str(record, "template", "name"));
+  if (!record.is_object()) return texts;
   const auto details = record.find("paymentDetails");
-  if (details == record.end() || !details->is_array()) return false;
+  if (details == record.end() || !details->is_array()) return texts;
   for (const auto& detail : *details) {
-    for (const std::string_view member : {"docNo", "refNo", "description"}) {
-      if (contains_ignore_case(field_str(detail, member), term)) return true;
-    }
+    for (const std::string_view member : {"docNo", "refNo", "description"}) texts.push_back(field_str(detail, member));
+  }
+  return texts;
+}
+
+bool matches_search(const support::Json& record, std::string_view term) {
+  for (const auto& text : cheque_search_texts(record)) {
+    if (contains_ignore_case(text, term)) return true;
+  }
+  return false;
+}
+
+SearchTexts lowered_search_texts(const std::vector<std::string>& texts) {
+  SearchTexts lowered;
+  for (const auto& text : texts) {
+    lowered.lowered.push_back(unicode_lower(text));
+    if (lowered.lowered.size() > 1) lowered.joined += '\0';
+    lowered.joined += lowered.lowered.back();
+  }
+  return lowered;
+}
+
+bool search_finds(const SearchTexts& texts, std::string_view lowered_term) {
+  if (lowered_term.find('\0') == std::string_view::npos) {
+    // A match holds no NUL byte, so it lies inside one of the joined texts.
+    return memmem(texts.joined.data(), texts.joined.size(), lowered_term.data(), lowered_term.size()) != nullptr;
+  }
+  for (const auto& text : texts.lowered) {
+    if (text.find(lowered_term) != std::string::npos) return true;
   }
   return false;
 }

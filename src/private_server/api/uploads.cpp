@@ -139,7 +139,7 @@ HandlerResult delete_upload(const ApiState& state, const Headers& headers, suppo
   if (auto caller = authorized_registration(state, headers); !caller) return caller;
   auto key = string_field(body, "key");
   if (!key) return std::unexpected(std::move(key.error()));
-  if (!is_safe_asset_key(*key)) return api_error(400, "Invalid asset key.");
+  if (!is_safe_asset_key(*key) || key->size() > max_file_name_bytes) return api_error(400, "Invalid asset key.");
   if (auto removed = remove_asset_file(state.assets_folder, *key); !removed) return api_error(500, removed.error());
   if (auto deleted = state.database.delete_resource("asset-metadata", *key); !deleted) {
     return api_error(500, deleted.error());
@@ -151,6 +151,8 @@ Answer get_asset(const ApiState& state, std::string file_name) {
   // Every failure here is a bare status, never the JSON error body.
   try {
     if (!is_safe_asset_key(file_name)) return bare_status(400);
+    // Longer than the file system allows a name: no such file can exist.
+    if (file_name.size() > max_file_name_bytes) return bare_status(404);
     auto bytes = read_asset_file(state.assets_folder, file_name);
     if (!bytes) return bare_status(500);
     if (!*bytes) return bare_status(404);

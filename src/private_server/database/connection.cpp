@@ -21,6 +21,20 @@ Result<Statement> prepare(sqlite3* connection, std::string_view sql) {
   return Statement(raw);
 }
 
+Result<StatementUse> cached_statement(SharedConnection& shared, std::string_view sql) {
+  auto found = shared.statements.find(sql);
+  if (found == shared.statements.end()) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v3(shared.connection.get(), sql.data(), static_cast<int>(sql.size()),
+                           SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(raw);
+      return fail(sqlite_error(shared.connection.get()));
+    }
+    found = shared.statements.emplace(std::string(sql), Statement(raw)).first;
+  }
+  return StatementUse(found->second.get());
+}
+
 namespace {
 
 Status bind_result(sqlite3* connection, int code) {

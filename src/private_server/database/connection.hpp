@@ -3,15 +3,19 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <atomic>
 #include <exception>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "private_server/database/database.hpp"
+#include "private_server/database/stored_records.hpp"
 
 namespace tolvane::private_server {
 
@@ -22,18 +26,45 @@ struct ConnectionCloser {
 };
 using OwnedConnection = std::unique_ptr<sqlite3, ConnectionCloser>;
 
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
 struct SharedConnection {
   OwnedConnection connection;
   std::mutex lock;
   // Set for good when an operation ends abnormally while holding the lock: the
   // connection may be left mid-transaction, so nothing may use it afterwards.
-  bool broken = false;
+  std::atomic<bool> broken = false;
+  // Statements prepared once, by SQL text; finalized before the connection closes.
+  std::map<std::string, Statement, std::less<>> statements;
+  // The live records of each kind already read, most recently updated first, kept current
+  // by this connection's own writes. Dropped whenever another connection commits.
+  std::map<std::string, std::shared_ptr<const StoredList>, std::less<>> views;
+  int64_t views_data_version = -1;
+  // Further connections to the same file for the health probe alone: WAL lets them answer
+  // beside the main one, so probes neither queue behind other work nor wait at all.
+  std::vector<std::unique_ptr<SharedConnection>> probes;
 };
 
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+// A statement prepared once per connection; cleared and reset when the use ends, so it
+// never holds a read transaction open between operations.
+struct StatementUse {
+  sqlite3_stmt* raw = nullptr;
+  explicit StatementUse(sqlite3_stmt* statement) : raw(statement) {}
+  StatementUse(StatementUse&& other) noexcept : raw(std::exchange(other.raw, nullptr)) {}
+  StatementUse& operator=(StatementUse&&) = delete;
+  ~StatementUse() {
+    if (!raw) return;
+    sqlite3_reset(raw);
+    sqlite3_clear_bindings(raw);
+  }
+  sqlite3_stmt* get() const { return raw; }
 };
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// The statement for `sql`, prepared on the first use; call while holding the lock.
+Result<StatementUse> cached_statement(SharedConnection& shared, std::string_view sql);
 
 std::string sqlite_error(sqlite3* connection);
 
@@ -59,19 +90,24 @@ Result<std::string> text_column(sqlite3_stmt* statement, int index);
 
 // Runs `work` on the connection while holding the lock. An exception escaping `work`
 // marks the lock broken and becomes an error text, so none leaves the storage module.
+// `work` takes the raw connection, or the SharedConnection when it needs its statements.
 template <class Work>
-std::invoke_result_t<Work, sqlite3*> with_connection(const std::shared_ptr<SharedConnection>& shared, Work&& work) {
-  if (!shared) return fail("The private database is not open.");
+auto with_connection(const std::shared_ptr<SharedConnection>& shared, Work&& work) {
+  using Outcome = typename std::conditional_t<std::is_invocable_v<Work, SharedConnection&>,
+                                              std::invoke_result<Work, SharedConnection&>,
+                                              std::invoke_result<Work, sqlite3*>>::type;
+  if (!shared) return Outcome(fail("The private database is not open."));
   std::lock_guard guard(shared->lock);
-  if (shared->broken) return fail(std::string(poisoned_lock_message));
+  if (shared->broken) return Outcome(fail(std::string(poisoned_lock_message)));
   try {
-    return work(shared->connection.get());
+    if constexpr (std::is_invocable_v<Work, SharedConnection&>) return work(*shared);
+    else return work(shared->connection.get());
   } catch (const std::exception& error) {
     shared->broken = true;
-    return fail(std::string("Private database operation ended abnormally: ") + error.what());
+    return Outcome(fail(std::string("Private database operation ended abnormally: ") + error.what()));
   } catch (...) {
     shared->broken = true;
-    return fail("Private database operation ended abnormally.");
+    return Outcome(fail("Private database operation ended abnormally."));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "private_server/database/stored_records.hpp"
 #include "support/json.hpp"
 #include "support/result.hpp"
 
@@ -40,12 +41,19 @@ struct Database {
 
   // Proves the connection answers; the schema version.
   Result<int64_t> health_check() const;
+  // The same on a connection of its own without ever waiting, so it may run where waiting
+  // is not allowed: none when every probe connection is in use, the database is busy or
+  // the lock is broken.
+  std::optional<Result<int64_t>> try_health_check() const;
 
   // Records of the eleven resource types, keyed by type and id.
   Result<std::optional<support::Json>> get_resource(std::string_view resource_type, std::string_view id) const;
   // Most recently updated first; with a parent, only that parent's records.
   Result<std::vector<support::Json>> list_resources(std::string_view resource_type,
                                                     std::optional<std::string_view> parent_id = std::nullopt) const;
+  // The same records as stored texts, without parsing them; fails where list_resources does.
+  Result<std::shared_ptr<const StoredList>> stored_resources(
+      std::string_view resource_type, std::optional<std::string_view> parent_id = std::nullopt) const;
   Status upsert_resource(std::string_view resource_type, std::string_view id,
                          std::optional<std::string_view> parent_id, const support::Json& payload) const;
   Status delete_resource(std::string_view resource_type, std::string_view id) const;
@@ -60,6 +68,9 @@ struct Database {
   // Stores the profile and every write in one transaction: all or nothing.
   Status apply_host_setup(const support::Json& profile, const std::vector<ResourceWrite>& writes) const;
 };
+
+// The payloads of stored records, parsed (on several threads when there are many).
+Result<std::vector<support::Json>> parse_stored(const StoredList& list);
 
 // Refuses any text that is not one of the eleven resource types.
 Status check_resource_type(std::string_view resource_type);

@@ -117,12 +117,16 @@ const std::array<Migration, 3> migrations = {{
 }};
 
 Result<int64_t> schema_version_with(sqlite3* connection) {
-  auto statement = prepare(connection, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+  auto statement = prepare(connection, schema_version_sql);
   if (!statement) return fail(statement.error());
-  auto row = step_row(connection, statement->get());
+  return read_schema_version(connection, statement->get());
+}
+
+Result<int64_t> read_schema_version(sqlite3* connection, sqlite3_stmt* statement) {
+  auto row = step_row(connection, statement);
   if (!row) return fail(row.error());
   if (!*row) return fail("Query returned no rows");
-  return static_cast<int64_t>(sqlite3_column_int64(statement->get(), 0));
+  return static_cast<int64_t>(sqlite3_column_int64(statement, 0));
 }
 
 Status migrate(sqlite3* connection) {

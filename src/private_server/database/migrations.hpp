@@ -24,4 +24,8 @@ Status migrate(sqlite3* connection);
 // The highest applied migration, 0 when none.
 Result<int64_t> schema_version_with(sqlite3* connection);
 
+inline constexpr const char* schema_version_sql = "SELECT COALESCE(MAX(version), 0) FROM schema_migrations";
+// Steps a prepared schema_version_sql.
+Result<int64_t> read_schema_version(sqlite3* connection, sqlite3_stmt* statement);
+
 }  // namespace tolvane::private_server

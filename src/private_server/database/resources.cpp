@@ -17,41 +17,133 @@ constexpr std::array<std::string_view, 11> resource_types = {
     "chequebook", "general-cheque", "workstation",       "asset-metadata", "catalog-asset",
 };
 
-Status parse_range(const std::vector<std::string>& texts, std::vector<support::Json>& payloads, size_t begin,
-                   size_t end) {
-  for (size_t i = begin; i < end; ++i) {
-    auto payload = support::parse_json(texts[i]);
-    if (!payload) return fail(payload.error());
-    payloads[i] = std::move(*payload);
+// Runs `work(begin, end)` over [0, count) on up to 8 threads: parsing dominates a long list.
+template <class Work>
+void in_parallel(size_t count, Work&& work) {
+  constexpr size_t items_per_thread = 1024;
+  const size_t threads = std::min<size_t>({8, std::max(1u, std::thread::hardware_concurrency()),
+                                           (count + items_per_thread - 1) / items_per_thread});
+  if (threads <= 1) {
+    work(size_t{0}, count);
+    return;
   }
-  return {};
+  std::vector<std::jthread> workers;
+  const size_t chunk = (count + threads - 1) / threads;
+  for (size_t t = 0; t < threads; ++t) {
+    workers.emplace_back([&, t] { work(t * chunk, std::min(count, (t + 1) * chunk)); });
+  }
 }
 
-// Statement texts collected under the lock; parsing waits until the lock is released.
-// Parsing dominates a long list, so long lists are parsed on several threads.
-Result<std::vector<support::Json>> parse_payloads(const std::vector<std::string>& texts) {
-  constexpr size_t texts_per_thread = 1024;
-  const size_t threads = std::min<size_t>({8, std::max(1u, std::thread::hardware_concurrency()),
-                                           (texts.size() + texts_per_thread - 1) / texts_per_thread});
-  std::vector<support::Json> payloads(texts.size());
-  if (threads <= 1) {
-    if (auto parsed = parse_range(texts, payloads, 0, texts.size()); !parsed) return fail(parsed.error());
-    return payloads;
+constexpr std::string_view upsert_sql =
+    "INSERT INTO private_resources (resource_type, id, parent_id, payload_json, created_at, "
+    "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?5) "
+    "ON CONFLICT(resource_type, id) DO UPDATE SET parent_id = excluded.parent_id, "
+    "payload_json = excluded.payload_json, updated_at = excluded.updated_at, "
+    "deleted_at = NULL, revision = private_resources.revision + 1, sync_state = 'pending'";
+constexpr std::string_view delete_sql = "DELETE FROM private_resources WHERE resource_type = ?1 AND id = ?2";
+
+Status run_upsert(sqlite3* connection, sqlite3_stmt* raw, std::string_view resource_type, std::string_view id,
+                  std::optional<std::string_view> parent_id, std::string_view payload_text, int64_t now) {
+  for (auto bound : {bind_text(connection, raw, 1, resource_type), bind_text(connection, raw, 2, id),
+                     bind_optional_text(connection, raw, 3, parent_id), bind_text(connection, raw, 4, payload_text),
+                     bind_int64(connection, raw, 5, now)}) {
+    if (!bound) return bound;
   }
-  std::vector<Status> outcomes(threads);
-  {
-    std::vector<std::jthread> workers;
-    const size_t chunk = (texts.size() + threads - 1) / threads;
-    for (size_t t = 0; t < threads; ++t) {
-      workers.emplace_back([&, t] {
-        outcomes[t] = parse_range(texts, payloads, t * chunk, std::min(texts.size(), (t + 1) * chunk));
-      });
+  return step_done(connection, raw);
+}
+
+Status run_delete(sqlite3* connection, sqlite3_stmt* raw, std::string_view resource_type, std::string_view id) {
+  for (auto bound : {bind_text(connection, raw, 1, resource_type), bind_text(connection, raw, 2, id)}) {
+    if (!bound) return bound;
+  }
+  return step_done(connection, raw);
+}
+
+std::string column_string(sqlite3_stmt* statement, int index) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, index))) : std::string();
+}
+
+// Every live row of the kind, in list order, with each payload written the way the JSON
+// writer writes it, so answers built from the texts equal answers built from parsed values.
+Result<std::shared_ptr<const StoredList>> read_kind(SharedConnection& held, std::string_view resource_type) {
+  sqlite3* connection = held.connection.get();
+  auto statement = cached_statement(held,
+                                    "SELECT rowid, id, parent_id, updated_at, payload_json FROM private_resources "
+                                    "WHERE resource_type = ?1 AND deleted_at IS NULL "
+                                    "ORDER BY updated_at DESC, rowid");
+  if (!statement) return fail(statement.error());
+  sqlite3_stmt* raw = statement->get();
+  if (auto bound = bind_text(connection, raw, 1, resource_type); !bound) return fail(bound.error());
+  std::vector<std::shared_ptr<StoredRecord>> rows;
+  while (true) {
+    auto row = step_row(connection, raw);
+    if (!row) return fail(row.error());
+    if (!*row) break;
+    auto record = std::make_shared<StoredRecord>();
+    record->row_id = sqlite3_column_int64(raw, 0);
+    record->id = column_string(raw, 1);
+    if (sqlite3_column_type(raw, 2) != SQLITE_NULL) record->parent_id = column_string(raw, 2);
+    record->updated_at = sqlite3_column_int64(raw, 3);
+    auto text = text_column(raw, 4);
+    if (text) record->text = std::move(*text);
+    else record->column_error = text.error();
+    rows.push_back(std::move(record));
+  }
+  in_parallel(rows.size(), [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      StoredRecord& record = *rows[i];
+      if (!record.column_error.empty()) continue;
+      auto payload = support::parse_json(record.text);
+      if (payload) record.text = support::to_compact_json(*payload);
+      else record.json_error = payload.error();
     }
+  });
+  auto list = std::make_shared<StoredList>();
+  list->records.assign(rows.begin(), rows.end());
+  note_first_error(*list);
+  return std::shared_ptr<const StoredList>(std::move(list));
+}
+
+// The kind's records; read from the file on first use and again after another connection
+// committed (PRAGMA data_version moves only for other connections' commits).
+Result<std::shared_ptr<const StoredList>> kind_view(SharedConnection& held, std::string_view resource_type) {
+  auto statement = cached_statement(held, "PRAGMA data_version");
+  if (!statement) return fail(statement.error());
+  auto row = step_row(held.connection.get(), statement->get());
+  if (!row) return fail(row.error());
+  const int64_t version = *row ? sqlite3_column_int64(statement->get(), 0) : -1;
+  if (version != held.views_data_version) {
+    held.views.clear();
+    held.views_data_version = version;
   }
-  for (const auto& outcome : outcomes) {
-    if (!outcome) return fail(outcome.error());
+  if (const auto found = held.views.find(resource_type); found != held.views.end()) return found->second;
+  auto read = read_kind(held, resource_type);
+  if (!read) return fail(read.error());
+  held.views.emplace(std::string(resource_type), *read);
+  return *read;
+}
+
+// Brings a loaded view up to date after this connection wrote one record: `written` is the
+// new row (none after a delete).
+void update_view(SharedConnection& held, std::string_view resource_type, std::string_view id,
+                 std::shared_ptr<const StoredRecord> written) {
+  const auto found = held.views.find(resource_type);
+  if (found == held.views.end()) return;
+  const auto& before = found->second->records;
+  auto after = std::make_shared<StoredList>();
+  after->records.reserve(before.size() + 1);
+  for (const auto& record : before) {
+    if (written && (record->updated_at < written->updated_at ||
+                    (record->updated_at == written->updated_at && record->row_id > written->row_id))) {
+      after->records.push_back(std::move(written));
+      written = nullptr;
+    }
+    if (record->id != id) after->records.push_back(record);
   }
-  return payloads;
+  if (written) after->records.push_back(std::move(written));
+  note_first_error(*after);
+  found->second = std::move(after);
 }
 
 }  // namespace
@@ -66,39 +158,25 @@ Status check_resource_type(std::string_view resource_type) {
 Status upsert_resource_with(sqlite3* connection, std::string_view resource_type, std::string_view id,
                             std::optional<std::string_view> parent_id, const support::Json& payload, int64_t now) {
   const std::string payload_text = support::to_compact_json(payload);
-  auto statement = prepare(connection,
-                           "INSERT INTO private_resources (resource_type, id, parent_id, payload_json, created_at, "
-                           "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?5) "
-                           "ON CONFLICT(resource_type, id) DO UPDATE SET parent_id = excluded.parent_id, "
-                           "payload_json = excluded.payload_json, updated_at = excluded.updated_at, "
-                           "deleted_at = NULL, revision = private_resources.revision + 1, sync_state = 'pending'");
+  auto statement = prepare(connection, upsert_sql);
   if (!statement) return fail(statement.error());
-  sqlite3_stmt* raw = statement->get();
-  for (auto bound : {bind_text(connection, raw, 1, resource_type), bind_text(connection, raw, 2, id),
-                     bind_optional_text(connection, raw, 3, parent_id), bind_text(connection, raw, 4, payload_text),
-                     bind_int64(connection, raw, 5, now)}) {
-    if (!bound) return bound;
-  }
-  return step_done(connection, raw);
+  return run_upsert(connection, statement->get(), resource_type, id, parent_id, payload_text, now);
 }
 
 Status delete_resource_with(sqlite3* connection, std::string_view resource_type, std::string_view id) {
-  auto statement = prepare(connection, "DELETE FROM private_resources WHERE resource_type = ?1 AND id = ?2");
+  auto statement = prepare(connection, delete_sql);
   if (!statement) return fail(statement.error());
-  sqlite3_stmt* raw = statement->get();
-  for (auto bound : {bind_text(connection, raw, 1, resource_type), bind_text(connection, raw, 2, id)}) {
-    if (!bound) return bound;
-  }
-  return step_done(connection, raw);
+  return run_delete(connection, statement->get(), resource_type, id);
 }
 
 Result<std::optional<support::Json>> Database::get_resource(std::string_view resource_type,
                                                             std::string_view id) const {
   if (auto known = check_resource_type(resource_type); !known) return fail(known.error());
-  auto stored = with_connection(shared, [&](sqlite3* connection) -> Result<std::optional<std::string>> {
-    auto statement = prepare(connection,
-                             "SELECT payload_json FROM private_resources "
-                             "WHERE resource_type = ?1 AND id = ?2 AND deleted_at IS NULL");
+  auto stored = with_connection(shared, [&](SharedConnection& held) -> Result<std::optional<std::string>> {
+    sqlite3* connection = held.connection.get();
+    auto statement = cached_statement(held,
+                                      "SELECT payload_json FROM private_resources "
+                                      "WHERE resource_type = ?1 AND id = ?2 AND deleted_at IS NULL");
     if (!statement) return fail(statement.error());
     sqlite3_stmt* raw = statement->get();
     for (auto bound : {bind_text(connection, raw, 1, resource_type), bind_text(connection, raw, 2, id)}) {
@@ -118,48 +196,91 @@ Result<std::optional<support::Json>> Database::get_resource(std::string_view res
   return std::optional<support::Json>(std::move(*payload));
 }
 
+Result<std::shared_ptr<const StoredList>> Database::stored_resources(
+    std::string_view resource_type, std::optional<std::string_view> parent_id) const {
+  if (auto known = check_resource_type(resource_type); !known) return fail(known.error());
+  auto all = with_connection(shared, [&](SharedConnection& held) { return kind_view(held, resource_type); });
+  if (!all) return fail(all.error());
+  std::shared_ptr<const StoredList> selected = *all;
+  if (parent_id) {
+    auto of_parent = std::make_shared<StoredList>();
+    for (const auto& record : (*all)->records) {
+      if (record->parent_id == *parent_id) of_parent->records.push_back(record);
+    }
+    note_first_error(*of_parent);
+    selected = std::move(of_parent);
+  }
+  if (!selected->error.empty()) return fail(selected->error);
+  return selected;
+}
+
 Result<std::vector<support::Json>> Database::list_resources(std::string_view resource_type,
                                                             std::optional<std::string_view> parent_id) const {
-  if (auto known = check_resource_type(resource_type); !known) return fail(known.error());
-  auto texts = with_connection(shared, [&](sqlite3* connection) -> Result<std::vector<std::string>> {
-    auto statement = prepare(connection, parent_id ? "SELECT payload_json FROM private_resources "
-                                                     "WHERE resource_type = ?1 AND parent_id = ?2 "
-                                                     "AND deleted_at IS NULL ORDER BY updated_at DESC"
-                                                   : "SELECT payload_json FROM private_resources "
-                                                     "WHERE resource_type = ?1 AND deleted_at IS NULL "
-                                                     "ORDER BY updated_at DESC");
-    if (!statement) return fail(statement.error());
-    sqlite3_stmt* raw = statement->get();
-    if (auto bound = bind_text(connection, raw, 1, resource_type); !bound) return fail(bound.error());
-    if (parent_id) {
-      if (auto bound = bind_text(connection, raw, 2, *parent_id); !bound) return fail(bound.error());
-    }
-    std::vector<std::string> collected;
-    while (true) {
-      auto row = step_row(connection, raw);
-      if (!row) return fail(row.error());
-      if (!*row) return collected;
-      auto text = text_column(raw, 0);
-      if (!text) return fail(text.error());
-      collected.push_back(std::move(*text));
+  auto stored = stored_resources(resource_type, parent_id);
+  if (!stored) return fail(stored.error());
+  return parse_stored(**stored);
+}
+
+Result<std::vector<support::Json>> parse_stored(const StoredList& list) {
+  const auto& records = list.records;
+  std::vector<support::Json> payloads(records.size());
+  std::vector<std::string> errors(records.size());
+  in_parallel(records.size(), [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      auto payload = support::parse_json(records[i]->text);
+      if (payload) payloads[i] = std::move(*payload);
+      else errors[i] = payload.error();
     }
   });
-  if (!texts) return fail(texts.error());
-  return parse_payloads(*texts);
+  for (auto& error : errors) {
+    if (!error.empty()) return fail(std::move(error));
+  }
+  return payloads;
 }
 
 Status Database::upsert_resource(std::string_view resource_type, std::string_view id,
                                  std::optional<std::string_view> parent_id, const support::Json& payload) const {
   if (auto known = check_resource_type(resource_type); !known) return known;
-  return with_connection(shared, [&](sqlite3* connection) {
-    return upsert_resource_with(connection, resource_type, id, parent_id, payload, support::now_epoch_millis());
+  std::string payload_text = support::to_compact_json(payload);
+  return with_connection(shared, [&](SharedConnection& held) -> Status {
+    sqlite3* connection = held.connection.get();
+    const int64_t now = support::now_epoch_millis();
+    {
+      auto statement = cached_statement(held, upsert_sql);
+      if (!statement) return fail(statement.error());
+      auto written = run_upsert(connection, statement->get(), resource_type, id, parent_id, payload_text, now);
+      if (!written) return written;
+    }
+    if (!held.views.contains(resource_type)) return {};
+    auto statement =
+        cached_statement(held, "SELECT rowid FROM private_resources WHERE resource_type = ?1 AND id = ?2");
+    if (!statement) return fail(statement.error());
+    sqlite3_stmt* raw = statement->get();
+    for (auto bound : {bind_text(connection, raw, 1, resource_type), bind_text(connection, raw, 2, id)}) {
+      if (!bound) return bound;
+    }
+    auto row = step_row(connection, raw);
+    if (!row) return fail(row.error());
+    auto record = std::make_shared<StoredRecord>();
+    record->id = std::string(id);
+    if (parent_id) record->parent_id = std::string(*parent_id);
+    record->updated_at = now;
+    record->row_id = *row ? sqlite3_column_int64(raw, 0) : 0;
+    record->text = std::move(payload_text);
+    update_view(held, resource_type, id, std::move(record));
+    return {};
   });
 }
 
 Status Database::delete_resource(std::string_view resource_type, std::string_view id) const {
   if (auto known = check_resource_type(resource_type); !known) return known;
-  return with_connection(shared,
-                         [&](sqlite3* connection) { return delete_resource_with(connection, resource_type, id); });
+  return with_connection(shared, [&](SharedConnection& held) -> Status {
+    auto statement = cached_statement(held, delete_sql);
+    if (!statement) return fail(statement.error());
+    auto deleted = run_delete(held.connection.get(), statement->get(), resource_type, id);
+    if (deleted) update_view(held, resource_type, id, nullptr);
+    return deleted;
+  });
 }
 
 namespace {
@@ -190,7 +311,9 @@ Status delete_template_with(sqlite3* connection, std::string_view template_id) {
 }  // namespace
 
 Status Database::delete_bank_cascade(std::string_view bank_id) const {
-  return with_connection(shared, [&](sqlite3* connection) {
+  return with_connection(shared, [&](SharedConnection& held) {
+    sqlite3* connection = held.connection.get();
+    held.views.clear();  // read again after the transaction, whatever its outcome
     return in_transaction(connection, [&]() -> Status {
       auto template_ids = template_ids_of_bank(connection, bank_id);
       if (!template_ids) return fail(template_ids.error());
@@ -203,7 +326,9 @@ Status Database::delete_bank_cascade(std::string_view bank_id) const {
 }
 
 Status Database::delete_template_cascade(std::string_view template_id) const {
-  return with_connection(shared, [&](sqlite3* connection) {
+  return with_connection(shared, [&](SharedConnection& held) {
+    sqlite3* connection = held.connection.get();
+    held.views.clear();  // read again after the transaction, whatever its outcome
     return in_transaction(connection, [&] { return delete_template_with(connection, template_id); });
   });
 }

@@ -26,10 +26,10 @@ Status save_workspace_profile_with(sqlite3* connection, std::string_view profile
 }  // namespace
 
 Result<std::optional<support::Json>> Database::load_workspace_profile() const {
-  auto stored = with_connection(shared, [](sqlite3* connection) -> Result<std::optional<std::string>> {
-    auto statement = prepare(connection, "SELECT profile_json FROM host_profile WHERE id = 1");
+  auto stored = with_connection(shared, [](SharedConnection& held) -> Result<std::optional<std::string>> {
+    auto statement = cached_statement(held, "SELECT profile_json FROM host_profile WHERE id = 1");
     if (!statement) return fail(statement.error());
-    auto row = step_row(connection, statement->get());
+    auto row = step_row(held.connection.get(), statement->get());
     if (!row) return fail(row.error());
     if (!*row) return std::optional<std::string>();
     auto text = text_column(statement->get(), 0);
@@ -55,7 +55,9 @@ Status Database::apply_host_setup(const support::Json& profile, const std::vecto
   for (const auto& write : writes) {
     if (auto known = check_resource_type(write.resource_type); !known) return known;
   }
-  return with_connection(shared, [&](sqlite3* connection) {
+  return with_connection(shared, [&](SharedConnection& held) {
+    sqlite3* connection = held.connection.get();
+    held.views.clear();  // read again after the transaction, whatever its outcome
     return in_transaction(connection, [&]() -> Status {
       // One time for every row, so the profile and its catalog read as one change.
       const int64_t now = support::now_epoch_millis();

@@ -240,6 +240,8 @@ TEST_F(Uploads, ServingNeverLeavesTheAssetsFolder) {
       {"/assets/pipe.png", 404},
       {"/assets/absent.png", 404},
   };
+  const std::string too_long = std::string(252, 'a') + ".png";  // 256 bytes: no file can have the name
+  EXPECT_EQ(get("/assets/" + too_long).status, 404);
   for (const auto& c : cases) {
     const auto answer = get(c.path);
     EXPECT_EQ(answer.status, c.status) << c.path;
@@ -286,6 +288,7 @@ TEST_F(Uploads, DeleteTouchesOnlySafeKeys) {
       {"sub/" + kept, "Invalid asset key."},
       {" " + kept, "Invalid asset key."},
       {"under_score.png", "Invalid asset key."},
+      {std::string(252, 'a') + ".png", "Invalid asset key."},
       {"   ", "key is required."},
       {nullptr, "key is required."},
       {42, "key is required."},

@@ -102,6 +102,7 @@ TEST_F(Chequebooks, ChequebooksCarryTheirCurrentBankAndTemplate) {
   Json renamed = bank;
   renamed["name"] = "Harbour & Co";
   store("bank", renamed);
+  next_millisecond();  // saves within one clock tick may list in either order
   save_chequebook({{"chequebookId", "cb-orphan"}, {"bankId", "gone"}, {"templateId", "gone"}}, "PUT");
   const Json list = ok(get("/api/app/chequebooks", host_device, "localhost:3584")).at("chequebooks");
   ASSERT_EQ(ids_of(list), (std::vector<std::string>{"cb-orphan", "cb-1"}));
@@ -109,6 +110,24 @@ TEST_F(Chequebooks, ChequebooksCarryTheirCurrentBankAndTemplate) {
   EXPECT_EQ(list[1].at("template"), pointed_at(cheque_template, "localhost:3584", "imageUrl", image_key));
   EXPECT_EQ(list[1].at("imageUrl"), asset_url("localhost:3584", image_key));
   EXPECT_FALSE(list[0].contains("bank") || list[0].contains("template")) << "nothing to join: " << list[0];
+}
+
+TEST_F(Chequebooks, CopiesOfTheBankAndTemplateThatAClientSendsAreNeverStored) {
+  store("bank", {{"id", "bank-1"}, {"name", "Harbour Bank"}});
+  const Json stale_bank = {{"id", "bank-1"}, {"name", "Old name"}};
+  const Json stale_template = {{"id", "tpl-1"}, {"name", "Deleted template"}};
+  for (const char* method : {"POST", "PUT"}) {
+    const Json saved = save_chequebook({{"chequebookId", "cb-1"}, {"bankId", "bank-1"}, {"templateId", "tpl-1"},
+                                        {"bank", stale_bank}, {"template", stale_template}},
+                                       method);
+    EXPECT_EQ(saved.at("bank").at("name"), "Harbour Bank") << method;
+    EXPECT_FALSE(saved.contains("template")) << method << ": the template is gone, so nothing is joined";
+    const Json record = stored("chequebook", "cb-1").value();
+    EXPECT_FALSE(record.contains("bank") || record.contains("template")) << method << ": " << record;
+  }
+  const Json listed = chequebooks().at(0);
+  EXPECT_EQ(listed.at("bank").at("name"), "Harbour Bank");
+  EXPECT_FALSE(listed.contains("template")) << listed;
 }
 
 TEST_F(Chequebooks, ListShowsEveryChequebookMostRecentlyUpdatedFirst) {

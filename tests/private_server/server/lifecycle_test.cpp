@@ -415,6 +415,35 @@ TEST(PrivateServerLimits, OnlyAFewLargeBodiesAreTakenInAtOnce) {
   EXPECT_TRUE(asked_to_continue(third, 5000ms)) << "a place came free";
 }
 
+// Resident memory of this process (the host runs inside it), in bytes.
+size_t resident_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t total_pages = 0, resident_pages = 0;
+  statm >> total_pages >> resident_pages;
+  return resident_pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+TEST(PrivateServerLimits, MemoryOfALargeBodyGoesBackAfterItsRequest) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer keeps freed memory on purpose";
+#endif
+  TestHost host(echo_and_big_answer());
+  // Half a million small objects: parsed, they take many times the body's 4.5 MB.
+  std::string body = "[";
+  for (int i = 0; i < 500'000; ++i) body += "{\"a\":1},";
+  body.back() = ']';
+  const auto send_large = [&] {
+    RawClient client(host.port);
+    client.send(testing::body_request("POST", "/api/app/banks", "application/json", body));
+    return client.read_answer()->status;
+  };
+  ASSERT_EQ(send_large(), 200);  // the first one may grow lasting structures
+  const size_t before = resident_bytes();
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(send_large(), 200);
+  const size_t after = resident_bytes();
+  EXPECT_LT(after, before + (24u << 20)) << "kept " << ((after - before) >> 20) << " MiB";
+}
+
 TEST(PrivateServerLimits, TheOpenFilesLimitIsRaisedToTheHardLimit) {
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);

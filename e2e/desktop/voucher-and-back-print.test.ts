@@ -1,0 +1,277 @@
+// Voucher pages and cheque backs printed to PDF from the real window, and measured: the
+// sheets, their size, and where the texts landed.
+import { execFileSync } from "node:child_process";
+import { existsSync, readFileSync, rmSync } from "node:fs";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { callBridge, launchApp, makeUserFolders, waitFor, type RunningApp, type Session } from "./webdriver.ts";
+
+const hostUrl = "http://127.0.0.1:3584";
+const pointsPerMm = 72 / 25.4;
+
+interface PdfWord {
+  text: string;
+  xMin: number;
+  yMin: number;
+  xMax: number;
+  yMax: number;
+}
+
+interface PdfPage {
+  widthMm: number;
+  heightMm: number;
+  words: PdfWord[];
+}
+
+// Every page's size and words with their boxes in points, from pdftotext's bounding boxes.
+function readPdf(pdf: string): PdfPage[] {
+  const html = execFileSync("pdftotext", ["-bbox", pdf, "-"], { encoding: "utf8" });
+  return Array.from(html.matchAll(/<page width="([\d.]+)" height="([\d.]+)">([\s\S]*?)<\/page>/g), (page) => ({
+    widthMm: Math.round(Number(page[1]) / pointsPerMm),
+    heightMm: Math.round(Number(page[2]) / pointsPerMm),
+    words: Array.from(
+      page[3].matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g),
+      (word) => ({ text: word[5], xMin: Number(word[1]), yMin: Number(word[2]), xMax: Number(word[3]), yMax: Number(word[4]) }),
+    ),
+  }));
+}
+
+async function hostCall(deviceId: string, method: string, path: string, body?: unknown) {
+  const answer = await fetch(hostUrl + path, {
+    method,
+    headers: { "X-Device-Id": deviceId, ...(body === undefined ? {} : { "Content-Type": "application/json" }) },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  if (answer.status !== 200) throw new Error(`${method} ${path}: ${answer.status} ${await answer.text()}`);
+  return (await answer.json()) as Record<string, unknown>;
+}
+
+// Clicks the first element matching the selector whose text is the given one, once it is there.
+async function clickText(session: Session, selector: string, text: string): Promise<void> {
+  await waitFor(
+    () =>
+      session.execute<boolean | null>(
+        `const [selector, text] = arguments;
+         const found = Array.from(document.querySelectorAll(selector)).find((element) => element.textContent.trim() === text);
+         if (found) found.click();
+         return found ? true : null;`,
+        selector,
+        text,
+      ).then((clicked) => clicked ?? undefined),
+    20_000,
+    `"${text}" to click`,
+  );
+}
+
+describe("printing from the real window", () => {
+  const folders = makeUserFolders();
+  const pdf = join(folders.env.HOME, "printed.pdf");
+  let app: RunningApp;
+  let deviceId: string;
+
+  // This computer as an office's Private host, with the workspace stored as a set-up would.
+  beforeAll(async () => {
+    app = await launchApp({ ...folders.env, TOLVANE_TEST_PRINT_PDF: pdf });
+    const { session } = app;
+    const identity = await callBridge(session, "get_machine_id");
+    if (!identity.ok) throw new Error(identity.error);
+    deviceId = identity.value as string;
+    const started = await callBridge(session, "start_private_server", { lanAccess: false });
+    if (!started.ok) throw new Error(started.error);
+    const activated = await fetch(`${hostUrl}/api/private/activate`, {
+      method: "POST",
+      headers: { "Content-Type": "application/json" },
+      body: JSON.stringify({
+        registration: {
+          deploymentMode: "private",
+          appType: "REAL_ESTATE",
+          deviceId,
+          companyName: "Harbour Office",
+          companyAddress: "Office 1204, Marina Plaza\nDubai",
+        },
+      }),
+    });
+    expect(activated.status).toBe(200);
+    const registration = (await hostCall(deviceId, "GET", "/api/app/validate")).registration;
+    await session.execute(
+      `const [config, profile] = arguments;
+       localStorage.setItem("marrowbeckfern.runtimeConfig", JSON.stringify(config));
+       localStorage.setItem("marrowbeckfern.registration", JSON.stringify(profile));
+       location.reload();`,
+      { mode: "private", apiBaseUrl: `${hostUrl}/`, lanSharing: false },
+      registration,
+    );
+  });
+  afterAll(async () => {
+    await app?.stop();
+    folders.remove();
+  });
+
+  it("prints a 13-cheque voucher on two A4 sheets, the second a continuation ending in the total and signatures", async () => {
+    const { session } = app;
+    await hostCall(deviceId, "POST", "/api/app/payment-vouchers", {
+      templateId: "t-1",
+      templateName: "ENBD Standard",
+      bankLabel: "Emirates NBD",
+      voucherNo: "CN-13",
+      customer: "Sara Haddad",
+      unit: "U-13",
+      contactNo: "",
+      propertyRef: "",
+      memo: "Rent",
+      currencyCode: "AED",
+      decimalPlaces: 2,
+      totalAmount: "13,000.00",
+      chequeCount: 13,
+      cheques: Array.from({ length: 13 }, (_, index) => ({
+        number: index + 1,
+        date: `${String(index + 1).padStart(2, "0")}/02/2026`,
+        amount: "1,000.00",
+        payee: "Sara Haddad",
+        remarks: "",
+      })),
+    });
+    await clickText(session, "a", "Saved Payment Vouchers");
+    await clickText(session, "[data-saved-voucher] span span", "CN-13 / Sara Haddad");
+    await clickText(session, '[role="dialog"] button', "Print");
+    await waitFor(async () => (existsSync(pdf) ? true : undefined), 30_000, "the printed PDF");
+    // The deck stays up until printing has ended, and only then is cleared.
+    await waitFor(
+      async () =>
+        (await session.execute<string>(
+          `return document.querySelector('[data-print-deck-root="saved-payment-voucher"]').getAttribute("data-print-active")`,
+        )) === "false"
+          ? true
+          : undefined,
+      30_000,
+      "the voucher deck to be cleared",
+    );
+
+    const pages = readPdf(pdf);
+    expect(pages.map((page) => [page.widthMm, page.heightMm])).toEqual([
+      [210, 297],
+      [210, 297],
+    ]);
+    const text = (page: PdfPage) => page.words.map((word) => word.text).join(" ");
+    const [first, second] = pages;
+    expect(text(first)).toContain("Page 1 of 2");
+    expect(text(first)).not.toContain("Continuation");
+    expect(text(first)).not.toContain("Received");
+    expect(text(second)).toContain("Page 2 of 2");
+    expect(text(second)).toContain("Voucher Continuation");
+    // The voucher date heads each sheet; then twelve cheque dates on the first, the thirteenth on the second.
+    expect(first.words.filter((word) => word.text === "Feb").length).toBe(1 + 12);
+    expect(second.words.filter((word) => word.text === "Feb").length).toBe(1 + 1);
+    const total = second.words.find((word) => word.text === "Total");
+    const received = second.words.find((word) => word.text === "Received");
+    expect(total).toBeDefined();
+    expect(received).toBeDefined();
+    expect(received!.yMin).toBeGreaterThan(total!.yMax);
+    // Nothing is cut: every word lies inside its sheet, clear of the 12 mm page margin.
+    const sheetWidth = 210 * pointsPerMm;
+    const sheetHeight = 297 * pointsPerMm;
+    for (const page of pages) {
+      for (const word of page.words) {
+        expect(word.xMin).toBeGreaterThan(10 * pointsPerMm);
+        expect(word.xMax).toBeLessThan(sheetWidth - 10 * pointsPerMm);
+        expect(word.yMax).toBeLessThan(sheetHeight - 10 * pointsPerMm);
+      }
+    }
+  });
+  it("prints three cheque backs on pages of the cheque's size, with the text and nothing else", async () => {
+    const { session } = app;
+    await clickText(session, '[role="dialog"] button', "Close");
+    rmSync(pdf, { force: true });
+    const leaf = { chequeWidthMm: 203.2, chequeHeightMm: 89.8 };
+    await hostCall(deviceId, "POST", "/api/app/cheque-jobs", {
+      bank: { id: "b-back", name: "Emirates NBD" },
+      template: {
+        id: "t-back",
+        name: "Back Leaf",
+        bankId: "b-back",
+        currency: "AED",
+        decimalPlaces: 2,
+        imageUrl: "",
+        imageWidth: 1720,
+        imageHeight: 760,
+        ...leaf,
+        pageWidthMm: leaf.chequeWidthMm,
+        pageHeightMm: leaf.chequeHeightMm,
+        offsetLeftMm: 0,
+        offsetTopMm: 0,
+        fontSize: 18,
+        fields: [],
+      },
+      payee: "Sara Haddad",
+      crossing: "no_crossing",
+      memo: "",
+      currencyCode: "AED",
+      decimalPlaces: 2,
+      amount: "1,000.00",
+      mode: "repeat",
+      frequency: "1m",
+      chequeCount: 3,
+      startDate: "01/01/2026",
+      voucherNo: "CN-9",
+      customer: "",
+      unit: "U-1",
+      contactNo: "",
+      propertyRef: "",
+      printedChequeIds: [],
+      chequeOverrides: {},
+      chequePrintableFieldVisibility: {},
+      cheques: [],
+    });
+    await clickText(session, "a", "Saved Cheque Jobs");
+    await clickText(session, "[data-saved-job] button", "View");
+    await clickText(session, "button", "Print Backside");
+    // The deck appears once the back's picture is drawn: one page per cheque of the job.
+    await waitFor(
+      async () =>
+        (await session.execute<number>(`return document.querySelectorAll('body > [data-print-deck-root="true"] .print-page').length`)) === 3
+          ? true
+          : undefined,
+      20_000,
+      "the cheque back deck",
+    );
+    await clickText(session, "button", "Print");
+    await waitFor(async () => (existsSync(pdf) ? true : undefined), 30_000, "the printed PDF");
+
+    const pages = readPdf(pdf);
+    expect(pages.map((page) => [page.widthMm, page.heightMm])).toEqual([
+      [203, 90],
+      [203, 90],
+      [203, 90],
+    ]);
+    // The back is a picture: its ink is found on each sheet at 1 px per mm. All of it lies
+    // inside the text box (no frame at the edges, no dashed box, no handles), and every
+    // sheet carries the same.
+    const inkBoxes = pages.map((_, index) => {
+      const prefix = join(folders.env.HOME, `back-${index + 1}`);
+      execFileSync("pdftoppm", ["-r", "25.4", "-gray", "-f", String(index + 1), "-l", String(index + 1), "-singlefile", pdf, prefix]);
+      const image = readFileSync(`${prefix}.pgm`);
+      const header = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(image.subarray(0, 32).toString("latin1"))!;
+      const [width, height] = [Number(header[1]), Number(header[2])];
+      const ink = { left: width, right: -1, top: height, bottom: -1, count: 0 };
+      for (let y = 0; y < height; y += 1) {
+        for (let x = 0; x < width; x += 1) {
+          if (image[header[0].length + y * width + x] > 200) continue;
+          ink.count += 1;
+          ink.left = Math.min(ink.left, x);
+          ink.right = Math.max(ink.right, x);
+          ink.top = Math.min(ink.top, y);
+          ink.bottom = Math.max(ink.bottom, y);
+        }
+      }
+      return ink;
+    });
+    const [first] = inkBoxes;
+    expect(first.count).toBeGreaterThan(30);
+    // The box spans 12-88 % across and 34-56 % down; its text starts after the side margin.
+    expect(first.left).toBeGreaterThanOrEqual(Math.floor(0.12 * leaf.chequeWidthMm));
+    expect(first.right).toBeLessThanOrEqual(Math.ceil(0.88 * leaf.chequeWidthMm));
+    expect(first.top).toBeGreaterThanOrEqual(Math.floor(0.34 * leaf.chequeHeightMm));
+    expect(first.bottom).toBeLessThanOrEqual(Math.ceil(0.56 * leaf.chequeHeightMm));
+    expect(inkBoxes.slice(1)).toEqual([first, first]);
+  });
+});

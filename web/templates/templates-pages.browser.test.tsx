@@ -113,7 +113,8 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-describe.each([1200, 600])("at %i pixels", (width) => {
+// Rendering the whole frame twice per width takes long on a loaded machine.
+describe.each([1200, 600])("at %i pixels", { timeout: 60_000 }, (width) => {
   it("lays out the bank list, the bank dialog and a bank's templates", async () => {
     await showFrame("Templates & Banks", width);
     const root = pageRoot();

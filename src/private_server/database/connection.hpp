@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <atomic>
 #include <exception>
 #include <map>
 #include <memory>
@@ -35,13 +36,16 @@ struct SharedConnection {
   std::mutex lock;
   // Set for good when an operation ends abnormally while holding the lock: the
   // connection may be left mid-transaction, so nothing may use it afterwards.
-  bool broken = false;
+  std::atomic<bool> broken = false;
   // Statements prepared once, by SQL text; finalized before the connection closes.
   std::map<std::string, Statement, std::less<>> statements;
   // The live records of each kind already read, most recently updated first, kept current
   // by this connection's own writes. Dropped whenever another connection commits.
   std::map<std::string, std::shared_ptr<const StoredList>, std::less<>> views;
   int64_t views_data_version = -1;
+  // Further connections to the same file for the health probe alone: WAL lets them answer
+  // beside the main one, so probes neither queue behind other work nor wait at all.
+  std::vector<std::unique_ptr<SharedConnection>> probes;
 };
 
 // A statement prepared once per connection; cleared and reset when the use ends, so it

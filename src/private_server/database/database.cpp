@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 #include <system_error>
 
 #include "private_server/database/connection.hpp"
@@ -14,6 +15,21 @@
 namespace tolvane::private_server {
 
 namespace {
+
+constexpr int busy_timeout_ms = 5000;
+constexpr int probe_connections = 4;
+
+Result<int64_t> probe(SharedConnection& held) {
+  sqlite3* connection = held.connection.get();
+  auto select_one = cached_statement(held, "SELECT 1");
+  if (!select_one) return fail(select_one.error());
+  auto row = step_row(connection, select_one->get());
+  if (!row) return fail(row.error());
+  if (!*row) return fail("Query returned no rows");
+  auto version = cached_statement(held, schema_version_sql);
+  if (!version) return fail(version.error());
+  return read_schema_version(connection, version->get());
+}
 
 // The folder and the files below hold every record and the safety-password verifier: only
 // the owner may read them, also when an older version left them open to others.
@@ -53,7 +69,7 @@ Result<OwnedConnection> open_connection(const std::filesystem::path& file) {
   OwnedConnection connection(raw);
   if (code != SQLITE_OK) return fail(raw ? sqlite_error(raw) : std::string(sqlite3_errstr(code)));
   sqlite3_extended_result_codes(raw, 1);
-  if (sqlite3_busy_timeout(raw, 5000) != SQLITE_OK) return fail(sqlite_error(raw));
+  if (sqlite3_busy_timeout(raw, busy_timeout_ms) != SQLITE_OK) return fail(sqlite_error(raw));
   auto pragmas = execute_batch(raw, "PRAGMA journal_mode = WAL;PRAGMA synchronous = NORMAL;PRAGMA foreign_keys = ON;");
   if (!pragmas) return fail(pragmas.error());
   return connection;
@@ -75,21 +91,39 @@ Result<Database> Database::initialize(const std::filesystem::path& data_dir) {
 
   auto shared = std::make_shared<SharedConnection>();
   shared->connection = std::move(*connection);
+  for (int i = 0; i < probe_connections; ++i) {
+    sqlite3* raw = nullptr;
+    const int code = sqlite3_open_v2((data_dir / database_file_name).c_str(), &raw,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    auto probe = std::make_unique<SharedConnection>();
+    probe->connection.reset(raw);
+    if (code != SQLITE_OK) break;  // then the main connection answers every probe
+    sqlite3_extended_result_codes(raw, 1);
+    shared->probes.push_back(std::move(probe));
+  }
   return Database{std::move(shared)};
 }
 
 Result<int64_t> Database::health_check() const {
-  return with_connection(shared, [](SharedConnection& held) -> Result<int64_t> {
-    sqlite3* connection = held.connection.get();
-    auto probe = cached_statement(held, "SELECT 1");
-    if (!probe) return fail(probe.error());
-    auto row = step_row(connection, probe->get());
-    if (!row) return fail(row.error());
-    if (!*row) return fail("Query returned no rows");
-    auto version = cached_statement(held, schema_version_sql);
-    if (!version) return fail(version.error());
-    return read_schema_version(connection, version->get());
-  });
+  return with_connection(shared, [](SharedConnection& held) { return probe(held); });
+}
+
+std::optional<Result<int64_t>> Database::try_health_check() const {
+  if (!shared || shared->broken) return std::nullopt;
+  for (const auto& slot : shared->probes) {
+    std::unique_lock guard(slot->lock, std::try_to_lock);
+    if (!guard.owns_lock() || slot->broken) continue;
+    try {
+      // Probe connections have no busy timeout: a busy file sends the probe to the waiting path.
+      auto version = probe(*slot);
+      if (!version && (sqlite3_errcode(slot->connection.get()) & 0xff) == SQLITE_BUSY) return std::nullopt;
+      return version;
+    } catch (...) {
+      slot->broken = true;
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace tolvane::private_server

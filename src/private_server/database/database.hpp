@@ -41,6 +41,10 @@ struct Database {
 
   // Proves the connection answers; the schema version.
   Result<int64_t> health_check() const;
+  // The same on a connection of its own without ever waiting, so it may run where waiting
+  // is not allowed: none when every probe connection is in use, the database is busy or
+  // the lock is broken.
+  std::optional<Result<int64_t>> try_health_check() const;
 
   // Records of the eleven resource types, keyed by type and id.
   Result<std::optional<support::Json>> get_resource(std::string_view resource_type, std::string_view id) const;

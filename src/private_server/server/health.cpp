@@ -8,8 +8,7 @@ namespace {
 
 Answer plain_text(std::string text) { return Answer{200, "text/plain; charset=utf-8", std::move(text), {}}; }
 
-Answer health(const ApiState& state) {
-  const auto version = state.database.health_check();
+Answer health(const ApiState& state, const Result<int64_t>& version) {
   if (!version) return plain_text(version.error());
   const auto uptime = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - state.started);
   support::OrderedJson body;
@@ -25,9 +24,14 @@ Answer health(const ApiState& state) {
 
 Handler health_handler() {
   return Handler{BodyInput::none, [](RequestInputs&& in) -> std::expected<BlockingBody, Answer> {
+                   // A free connection answers at once, without the hand-off to the
+                   // blocking pool; otherwise the probe waits there like any storage work.
+                   if (auto quick = in.state.database.try_health_check()) {
+                     return std::unexpected(health(in.state, *quick));
+                   }
                    return BlockingBody([state = std::move(in.state)]() {
                      try {
-                       return health(state);
+                       return health(state, state.database.health_check());
                      } catch (const std::exception& failure) {
                        return plain_text(std::string("Private database health task failed: ") + failure.what());
                      }

@@ -506,6 +506,10 @@ asio::awaitable<void> serve_connection(std::shared_ptr<HttpServer> server, std::
       connection->idle = true;
       // Checked after marking idle: a shutdown either sees the mark or is seen here.
       if (server->stopping) break;
+      // An idle connection holds no read buffer: it is allocated once bytes arrive.
+      buffer.shrink_to_fit();
+      co_await socket.async_wait(tcp::socket::wait_read, asio::redirect_error(asio::use_awaitable, ec));
+      if (ec) break;
       const size_t received =
           co_await socket.async_read_some(buffer.prepare(4096), asio::redirect_error(asio::use_awaitable, ec));
       connection->idle = false;

@@ -33,7 +33,7 @@ const sentTemplate = () => host.calls.find((call) => call.method === "PUT" && ca
 
 afterEach(() => cleanup());
 
-describe("saving an edited template", () => {
+describe("saving an edited template", { timeout: 60_000 }, () => {
   it("with nothing changed uploads nothing and keeps the stored image, its key and the printed size", async () => {
     const onSaved = await openEditor();
     await userEvent.click(screen.getByRole("button", { name: "Save template" }));

@@ -60,7 +60,8 @@ function pixelAt(data: ImageData, x: number, y: number) {
 
 const near = (actual: number[], expected: number[]) => actual.every((value, index) => Math.abs(value - expected[index]!) <= 12);
 
-describe("the template creator", () => {
+// A long flow of real drawing and encoding: a loaded machine needs more than the default time.
+describe("the template creator", { timeout: 60_000 }, () => {
   it("straightens the photo onto its corners, places the boxes and saves the template", async () => {
     await choosePhoto(await syntheticPhoto());
     // The first straightened image (the whole photo) brings the geometry panel below.

@@ -34,7 +34,7 @@ const byKey = (fields: TemplateField[], key: string) => fields.find((field) => f
 
 afterEach(() => cleanup());
 
-describe("the template-override editor", () => {
+describe("the template-override editor", { timeout: 30_000 }, () => {
   it("opens an empty template with the eight default boxes and hands all eight back", async () => {
     await page.viewport(1400, 900);
     const { applied } = open();

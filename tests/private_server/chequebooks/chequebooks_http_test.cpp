@@ -102,6 +102,7 @@ TEST_F(Chequebooks, ChequebooksCarryTheirCurrentBankAndTemplate) {
   Json renamed = bank;
   renamed["name"] = "Harbour & Co";
   store("bank", renamed);
+  next_millisecond();  // saves within one clock tick may list in either order
   save_chequebook({{"chequebookId", "cb-orphan"}, {"bankId", "gone"}, {"templateId", "gone"}}, "PUT");
   const Json list = ok(get("/api/app/chequebooks", host_device, "localhost:3584")).at("chequebooks");
   ASSERT_EQ(ids_of(list), (std::vector<std::string>{"cb-orphan", "cb-1"}));

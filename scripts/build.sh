@@ -20,4 +20,9 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 [ -f "$build_dir/CMakeCache.txt" ] && generator=()
 cmake -S "$root" -B "$build_dir" "${generator[@]}" "$@" >/dev/null
-cmake --build "$build_dir" -j"$(nproc)"
+# One compile job per core, but no more than memory allows (a C++ job can take 1.5 GB).
+jobs=$(nproc)
+memory_jobs=$(awk '/MemAvailable/ {print int($2 / 1500000)}' /proc/meminfo)
+[ "$memory_jobs" -lt "$jobs" ] && jobs=$memory_jobs
+[ "$jobs" -ge 1 ] || jobs=1
+cmake --build "$build_dir" -j"$jobs"

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth dbus-x11 xdotool chromium
   cups cups-client cups-bsd poppler-utils
   wrk nginx-light
+  clang-16 libfuzzer-16-dev libclang-rt-16-dev
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: native tests (plain and under
-# AddressSanitizer + UBSan), the front end's unit and browser tests, and the
-# end-to-end tests. Ends with one line "N passed, N failed".
+# AddressSanitizer + UBSan), the parsers' fuzz targets, the front end's unit and browser
+# tests, and the end-to-end tests. Ends with one line "N passed, N failed".
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 logs=$(mktemp -d)
@@ -43,6 +43,10 @@ note_ctest "$logs/ctest.log"
 run_step "native build with sanitizers" bash "$root/scripts/build.sh" "$root/build-asan" -DTOLVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 run_step "native tests with sanitizers" bash -c "ASAN_OPTIONS=detect_leaks=0 ctest --test-dir '$root/build-asan' --output-on-failure -j8 2>&1 | tee '$logs/ctest-asan.log'; exit \${PIPESTATUS[0]}"
 note_ctest "$logs/ctest-asan.log"
+
+# Each parser's fuzz target on its seed corpus for 30 s (ASan + UBSan); one check.
+echo "== fuzz targets"
+if bash "$root/scripts/fuzz.sh" 30 2>&1 | tee "$logs/fuzz.log"; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
 
 run_step "front-end tests" bash -c "cd '$root/web' && npx tsc --noEmit -p . && npx eslint . && npx vitest run --passWithNoTests --reporter=default --reporter=json --outputFile.json='$logs/vitest.json'"
 note_vitest "$logs/vitest.json"

@@ -16,5 +16,9 @@ int main() {
     const char* ca_file = std::getenv("TOLVANE_TEST_UPDATE_CA_FILE");
     hooks.updater = tolvane::shell::UpdaterTestSettings{endpoint, pubkey ? pubkey : "", ca_file ? ca_file : ""};
   }
+  // The page asks a loopback stand-in of the remote service instead of the real one.
+  if (const char* remote = std::getenv("TOLVANE_TEST_REMOTE_SERVICE_URL"); remote && *remote) {
+    hooks.remote_service_url = remote;
+  }
   tolvane::app::start(hooks);
 }

@@ -5,38 +5,14 @@ import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chequeSize, printedBoxes, seedGeneralWorkspace } from "../host/general-workspace.ts";
-import { callBridge, launchApp, makeUserFolders, waitFor, type RunningApp, type Session } from "./webdriver.ts";
+import { callBridge, click, launchApp, makeUserFolders, typeInto, waitFor, type RunningApp } from "./webdriver.ts";
 
 const hostUrl = "http://127.0.0.1:3584/";
-const elementKey = "element-6066-11e4-a52e-4f735466cecf";
 // The template image is 560 × 256 pixels; text starts this many of its pixels into a box.
 const imageWidth = 560;
 const imageHeight = 256;
 const fieldMarginPx = 10;
 const pixelsPerMm = 10;
-
-async function find(session: Session, using: "css selector" | "xpath", value: string): Promise<string> {
-  return waitFor(
-    async () => {
-      try {
-        const found = await session.request<Record<string, string>>("POST", "/element", { using, value });
-        return found[elementKey];
-      } catch {
-        return undefined;
-      }
-    },
-    20_000,
-    value,
-  );
-}
-
-async function click(session: Session, using: "css selector" | "xpath", value: string) {
-  await session.request("POST", `/element/${await find(session, using, value)}/click`, {});
-}
-
-async function type(session: Session, selector: string, text: string) {
-  await session.request("POST", `/element/${await find(session, "css selector", selector)}/value`, { text });
-}
 
 // The inked area of the first page inside a box (millimetres), from a greyscale render.
 function inkIn(pdf: string, prefix: string, box: { left: number; top: number; right: number; bottom: number }) {
@@ -94,8 +70,8 @@ describe("a general cheque printed from the window", () => {
       hostUrl,
     );
     await click(session, "css selector", 'button[aria-label="Open Harbour Classic"]');
-    await type(session, "#payee-name", "Dana Stone");
-    await type(session, 'input[aria-label="Amount 1"]', "1250.5");
+    await typeInto(session, "#payee-name", "Dana Stone");
+    await typeInto(session, 'input[aria-label="Amount 1"]', "1250.5");
     const date = await session.execute<string>("return document.querySelector('[aria-labelledby=cheque-date-label] button').textContent.trim()");
     expect(date).toMatch(/^\d{2}\/\d{2}\/\d{4}$/);
     await waitFor(

@@ -145,3 +145,29 @@ export async function waitFor<T>(check: () => Promise<T | undefined>, ms: number
     await sleep(100);
   }
 }
+
+const elementKey = "element-6066-11e4-a52e-4f735466cecf";
+
+// Elements of the page, found (for up to 20 s), clicked and typed into as a user would.
+export async function find(session: Session, using: "css selector" | "xpath", value: string): Promise<string> {
+  return waitFor(
+    async () => {
+      try {
+        const found = await session.request<Record<string, string>>("POST", "/element", { using, value });
+        return found[elementKey];
+      } catch {
+        return undefined;
+      }
+    },
+    20_000,
+    value,
+  );
+}
+
+export async function click(session: Session, using: "css selector" | "xpath", value: string) {
+  await session.request("POST", `/element/${await find(session, using, value)}/click`, {});
+}
+
+export async function typeInto(session: Session, selector: string, text: string) {
+  await session.request("POST", `/element/${await find(session, "css selector", selector)}/value`, { text });
+}

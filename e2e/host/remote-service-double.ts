@@ -56,6 +56,25 @@ export function makeVerifier(password: string, salt = "office-salt", iterations 
   return `pbkdf2_sha256$${iterations}$${salt}$${hash}`;
 }
 
+// What an office's catalog templates carry: the picture's size, the printed cheque's size
+// and the boxes placed on it (fractions of the picture).
+const placedTemplate = {
+  decimalPlaces: 2,
+  imageWidth: 560,
+  imageHeight: 256,
+  chequeWidthMm: 178,
+  chequeHeightMm: 81,
+  fontSize: 18,
+  fields: [
+    { key: "date", label: "Date", x: 0.72, y: 0.1, width: 0.24, height: 0.1, visible: true, dateFormat: "dd/mm/yyyy" },
+    { key: "payee", label: "Payee Line 1", x: 0.12, y: 0.3, width: 0.6, height: 0.1, visible: true },
+    { key: "amount_words_line_1", label: "Amount in words line 1", x: 0.12, y: 0.43, width: 0.6, height: 0.1, visible: true },
+    { key: "amount_words_line_2", label: "Amount in words line 2", x: 0.05, y: 0.53, width: 0.67, height: 0.1, visible: true },
+    { key: "amount_numbers", label: "Amount (numbers)", x: 0.75, y: 0.43, width: 0.21, height: 0.1, visible: true },
+    { key: "crossing", label: "Crossing", x: 0.03, y: 0.04, width: 0.25, height: 0.1, visible: true },
+  ],
+};
+
 // A small catalog: two banks with PNG logos, two templates sharing one JPEG cheque image,
 // each with a PNG original; one bank logo key is shared to prove keys are copied once.
 export function sampleCatalog(remoteUrl: string): { banks: Json[]; templates: Json[]; images: Map<string, CatalogImage> } {
@@ -81,7 +100,7 @@ export function sampleCatalog(remoteUrl: string): { banks: Json[]; templates: Js
       imageUrl: remote("marrowbeckfern/cheque-templates/standard.jpg"),
       originalImageKey: "marrowbeckfern/cheques/harbour-original.png",
       originalImageUrl: remote("marrowbeckfern/cheques/harbour-original.png"),
-      fields: [],
+      ...placedTemplate,
     },
     {
       id: "template-meadow",
@@ -92,7 +111,7 @@ export function sampleCatalog(remoteUrl: string): { banks: Json[]; templates: Js
       imageUrl: remote("marrowbeckfern/cheque-templates/standard.jpg"),
       originalImageKey: "marrowbeckfern/cheques/meadow-original.png",
       originalImageUrl: remote("marrowbeckfern/cheques/meadow-original.png"),
-      fields: [],
+      ...placedTemplate,
     },
   ];
   return { banks, templates, images };

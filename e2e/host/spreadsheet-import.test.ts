@@ -1,13 +1,13 @@
 // Spreadsheet import in Chromium against the cloud record contract of the remote
 // service's double: the job editor's sample, downloaded and imported back, fills the job
 // with its two cheques.
-import { readFile } from "node:fs/promises";
-import { chromium, type Browser, type Page } from "playwright-core";
+import { chromium, type Browser } from "playwright-core";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { chromiumLaunchOptions } from "../../web/chromium.ts";
 import { chequeSampleFileName, chequeSampleRows } from "../../web/jobs/import/cheque-import.ts";
 import { sampleCsvText } from "../../web/jobs/import/sample-template.ts";
 import { openComputer } from "./harness.ts";
+import { importSample } from "./import-sample.ts";
 import { startRemoteServiceDouble, type RemoteServiceDouble } from "./remote-service-double.ts";
 
 let browser: Browser;
@@ -28,24 +28,6 @@ beforeAll(async () => {
   await save("/api/app/banks", bank);
   await save("/api/app/cheque-templates", template);
 });
-
-// Downloads the dialog's sample, checks its bytes and imports it back.
-async function importSample(page: Page, title: string, inputId: string, fileName: string, text: string, count: string) {
-  const dialog = page.getByRole("dialog", { name: title });
-  const [download] = await Promise.all([
-    page.waitForEvent("download"),
-    dialog.getByRole("button", { name: "Download Sample Template" }).click(),
-  ]);
-  expect(download.suggestedFilename()).toBe(fileName);
-  const sample = await readFile((await download.path())!);
-  expect(sample.toString("utf8")).toBe(text);
-  await dialog.getByText("File downloaded.").waitFor();
-
-  await dialog.locator(`#${inputId}`).setInputFiles({ name: fileName, mimeType: "text/csv", buffer: sample });
-  await dialog.getByText(count).waitFor();
-  await dialog.getByRole("button", { name: "Import", exact: true }).click();
-  await dialog.waitFor({ state: "detached" });
-}
 
 afterAll(async () => {
   await remote?.close();

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "support/json.hpp"
+
 namespace tolvane::shell {
 
 namespace {
@@ -136,6 +138,10 @@ std::string file_accept_script() {
 std::string take_file_accept_expression() {
   return "(() => { const accept = window.__tolvaneFileAccept; window.__tolvaneFileAccept = undefined; "
          "return typeof accept === \"string\" ? accept : \"\"; })()";
+}
+
+std::string remote_service_script(const std::string& url) {
+  return "window.__tolvaneRemoteServiceUrl = " + support::to_compact_json(support::Json(url)) + ";";
 }
 
 }  // namespace tolvane::shell

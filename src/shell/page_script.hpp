@@ -20,4 +20,8 @@ std::string file_accept_script();
 // forgets it, so a later chooser never sees a stale list.
 std::string take_file_accept_expression();
 
+// Runs at document start in the test build's page: hands the front end the remote
+// service's address to use instead of the built-in one.
+std::string remote_service_script(const std::string& url);
+
 }  // namespace tolvane::shell

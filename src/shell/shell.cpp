@@ -158,6 +158,7 @@ WebKitUserContentManager* make_content_manager(ShellState& state) {
                    &state);
   add_page_script(manager, print_route_script());
   add_page_script(manager, file_accept_script());
+  if (state.hooks->remote_service_url) add_page_script(manager, remote_service_script(*state.hooks->remote_service_url));
   return manager;
 }
 

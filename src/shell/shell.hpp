@@ -47,6 +47,9 @@ struct TestHooks {
   void (*allow_automation)(_WebKitWebContext* context, _WebKitWebView* main_view) = nullptr;
   PrintOptions print;
   std::optional<UpdaterTestSettings> updater;
+  // The remote service's address the page uses in place of the built-in one (a loopback
+  // stand-in of the tests).
+  std::optional<std::string> remote_service_url;
 };
 
 // Opens the main window on the app's page and runs the event loop on the calling

@@ -210,3 +210,12 @@ TEST(DownloadEndedScript, RaisesTheEventWithTheDetailIntact) {
             "\u2028: \ufffd denied\"}");
   g_object_unref(context);
 }
+
+TEST(RemoteServiceScript, HandsThePageTheAddressAsGiven) {
+  JSCContext* context = new_context();
+  evaluate_to_text(context, "var window = {};");
+  const std::string url = "http://127.0.0.1:40123/\"</script>";
+  evaluate_to_text(context, shell::remote_service_script(url));
+  EXPECT_EQ(evaluate_to_text(context, "window.__tolvaneRemoteServiceUrl"), url);
+  g_object_unref(context);
+}

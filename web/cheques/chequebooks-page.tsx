@@ -1,6 +1,6 @@
 // "Your Chequebooks": pick the chequebook to print from, or add, edit and remove one.
 // With no chequebook yet the page is the add form itself.
-import { useState } from "react";
+import { startTransition, useState } from "react";
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Plus } from "lucide-react";
 import { LoadingScreen } from "../app/frame/loading-screen.tsx";
@@ -123,8 +123,10 @@ export function ChequebooksPage({ onOpenChequebook }: { onOpenChequebook: (chequ
           <ChequebookCard
             key={`${index}:${chequebook.id}`}
             chequebook={chequebook}
-            // Handed on whole; a record without numbers is read as having no range.
-            onOpen={() => onOpenChequebook(chequebook as Chequebook)}
+            // Handed on whole; a record without numbers is read as having no range. As a
+            // transition, this page stays until the entry page has loaded, instead of a blank
+            // placeholder that React would hold for at least 300 ms.
+            onOpen={() => startTransition(() => onOpenChequebook(chequebook as Chequebook))}
             onEdit={() => setStep({ kind: "edit", chequebook })}
             onRemove={() => setRemoval(chequebook)}
           />

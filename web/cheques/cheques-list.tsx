@@ -125,6 +125,8 @@ export function ChequesList({ mode, onOpenCheque }: { mode: ChequesListMode; onO
   const cheques = Array.isArray(list.data?.cheques) ? list.data.cheques : [];
   const pagination = list.data?.pagination;
   const invalidate = () => queryClient.invalidateQueries({ queryKey: generalChequesKey });
+  // As a transition, the list stays until the entry page has loaded (no blank placeholder).
+  const open = (cheque: StoredGeneralCheque) => startTransition(() => onOpenCheque(cheque as GeneralCheque));
 
   const remove = async () => {
     if (!deletion) return;
@@ -263,7 +265,7 @@ export function ChequesList({ mode, onOpenCheque }: { mode: ChequesListMode; onO
                 className={cn("flex flex-wrap items-center justify-between gap-3 rounded-[1.5rem] border p-4", tint)}
               >
                 {mode === "directory" ? (
-                  <button type="button" className="min-w-0 flex-1 outline-none" onClick={() => onOpenCheque(cheque as GeneralCheque)}>
+                  <button type="button" className="min-w-0 flex-1 outline-none" onClick={() => open(cheque)}>
                     <ChequeSummary cheque={cheque} badge />
                   </button>
                 ) : (
@@ -276,7 +278,7 @@ export function ChequesList({ mode, onOpenCheque }: { mode: ChequesListMode; onO
                   {mode === "directory" ? (
                     <>
                       <ChequeStatusBadge status={cheque.status} className="hidden md:inline-flex" />
-                      <Button type="button" variant="outline" size="sm" onClick={() => onOpenCheque(cheque as GeneralCheque)}>
+                      <Button type="button" variant="outline" size="sm" onClick={() => open(cheque)}>
                         <Eye aria-hidden />
                         View
                       </Button>

@@ -180,7 +180,7 @@ describe("Excel Import", () => {
     const { user } = showEntry([]);
     await user.type(screen.getByLabelText("Doc No 1"), "typed by hand");
     await user.click(screen.getByRole("button", { name: "Excel Import" }));
-    const dialog = screen.getByRole("dialog", { name: "Import Payment Details" });
+    const dialog = await screen.findByRole("dialog", { name: "Import Payment Details" });
     const file = new File(["Invoice No,Value,Voucher No\nINV-7,1200.5,PV-9\nINV-8,99.999,\n"], "invoices.csv", { type: "text/csv" });
     await user.upload(dialog.querySelector<HTMLInputElement>("#payment-details-import-file")!, file);
     await within(dialog).findByText("2 to import");

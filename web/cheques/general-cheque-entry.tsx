@@ -1,6 +1,6 @@
 // One cheque of a chequebook: payee, number, payment details, remark, crossing and dates;
 // saved as a general cheque, drawn on the chequebook's template and printed.
-import { useEffect, useMemo, useState } from "react";
+import { lazy, Suspense, useEffect, useMemo, useState } from "react";
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { toast } from "sonner";
 import { ArrowLeft, Eye, FileSpreadsheet, PenLine, Printer, ReceiptText, RotateCcw, Save, Trash2 } from "lucide-react";
@@ -20,9 +20,8 @@ import { useChequePrintTarget } from "../printing/cheque-print-target.ts";
 import { PrintDeck } from "../printing/print-deck.tsx";
 import { usePrintFlag } from "../printing/print-flag.ts";
 import { PaymentVoucherDialog } from "../printing/voucher-dialog.tsx";
-import { PaymentDetailImportDialog } from "../jobs/import/payment-detail-import-dialog.tsx";
 import { useJobTemplate } from "../jobs/use-job-template.ts";
-import { TemplateOverrideDialog, type PendingOverride } from "../templates/override-editor/template-override-dialog.tsx";
+import type { PendingOverride } from "../templates/override-editor/template-override-dialog.tsx";
 import { generateCheques, type GeneratedCheque } from "../printing/schedules.ts";
 import { BankLogo, bankName } from "../templates/bank-logo.tsx";
 import { ErrorBox } from "../app/widgets/error-box.tsx";
@@ -50,6 +49,15 @@ import {
 } from "./general-cheque-model.ts";
 import { chequebookChequesQuery, generalChequesKey } from "./general-cheque-queries.ts";
 import { PaymentDetailsTable } from "./payment-details-table.tsx";
+
+// The editor and the spreadsheet reader are large: fetched when first opened, so the page
+// itself shows at once.
+const TemplateOverrideDialog = lazy(() =>
+  import("../templates/override-editor/template-override-dialog.tsx").then((module) => ({ default: module.TemplateOverrideDialog })),
+);
+const PaymentDetailImportDialog = lazy(() =>
+  import("../jobs/import/payment-detail-import-dialog.tsx").then((module) => ({ default: module.PaymentDetailImportDialog })),
+);
 
 export interface GeneralChequeEntryProps {
   chequebook: Chequebook;
@@ -348,23 +356,27 @@ export function GeneralChequeEntry({ chequebook, registration, payees, initialCh
         onConfirm={reset}
         onClose={() => setConfirm(null)}
       />
-      <TemplateOverrideDialog
-        {...dialogProps("override")}
-        template={templateState.baseTemplate}
-        override={templateState.override}
-        onPendingChange={setPendingOverride}
-      />
-      <PaymentDetailImportDialog
-        {...dialogProps("import")}
-        decimalPlaces={effective.decimalPlaces}
-        onImport={(data) =>
-          setForm((current) => ({
-            ...current,
-            rows: rowsFromImport(data.paymentDetails),
-            voucherNo: data.voucherNo !== "" ? data.voucherNo : current.voucherNo,
-          }))
-        }
-      />
+      {dialog === "override" || dialog === "import" ? (
+        <Suspense fallback={null}>
+          <TemplateOverrideDialog
+            {...dialogProps("override")}
+            template={templateState.baseTemplate}
+            override={templateState.override}
+            onPendingChange={setPendingOverride}
+          />
+          <PaymentDetailImportDialog
+            {...dialogProps("import")}
+            decimalPlaces={effective.decimalPlaces}
+            onImport={(data) =>
+              setForm((current) => ({
+                ...current,
+                rows: rowsFromImport(data.paymentDetails),
+                voucherNo: data.voucherNo !== "" ? data.voucherNo : current.voucherNo,
+              }))
+            }
+          />
+        </Suspense>
+      ) : null}
       {templateReady ? (
         <PaymentVoucherDialog
           {...dialogProps("voucher")}

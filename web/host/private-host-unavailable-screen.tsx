@@ -7,13 +7,25 @@ import { Button } from "../app/ui/button.tsx";
 import { Input } from "../app/ui/input.tsx";
 import { privateHostPort } from "./deployment.ts";
 
+// The system's text for a taken port; the host names its address and port before it.
+const portTaken = new RegExp(`:${privateHostPort}: .*in use`, "i");
+
+function hostStartExplanation(failure: string): string {
+  return portTaken.test(failure)
+    ? `Port ${privateHostPort} is in use by another program. Close that program, then retry.`
+    : "The Private host could not start on this computer.";
+}
+
 export function PrivateHostUnavailableScreen({
   hostAddress,
   isLocalHost,
   isRetrying,
+  failure,
   onRetry,
   onChangeHostAddress,
 }: PrivateHostUnavailableScreenProps) {
+  // On the host computer the host is this program's own: say why it did not start.
+  const ownHostFailed = isLocalHost && Boolean(failure);
   const [editing, setEditing] = useState(false);
   const [address, setAddress] = useState(hostAddress);
   const [error, setError] = useState<string | null>(null);
@@ -55,11 +67,20 @@ export function PrivateHostUnavailableScreen({
           <h1 id="private-host-unavailable-title" className="font-heading text-xl font-semibold tracking-tight">
             Private host unavailable
           </h1>
-          <p className="text-muted-foreground">
-            Check that the host computer is switched on, TOLVANE is running, and both computers are connected to the
-            same network.
-          </p>
+          {ownHostFailed ? (
+            <p className="text-muted-foreground">{hostStartExplanation(failure!)}</p>
+          ) : (
+            <p className="text-muted-foreground">
+              Check that the host computer is switched on, TOLVANE is running, and both computers are connected to the
+              same network.
+            </p>
+          )}
         </div>
+        {ownHostFailed ? (
+          <p data-slot="host-failure" className="rounded-2xl bg-destructive/10 px-4 py-3 font-mono text-xs break-words text-destructive">
+            {failure}
+          </p>
+        ) : null}
         <div className="flex flex-col gap-1 rounded-2xl bg-muted px-4 py-3">
           <span className="text-xs font-medium text-muted-foreground">Host address</span>
           <span className="font-mono text-sm break-all">{hostAddress}</span>

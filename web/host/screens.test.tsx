@@ -83,6 +83,21 @@ describe("PrivateHostUnavailableScreen", () => {
     expect(onRetry).toHaveBeenCalledOnce();
   });
 
+  it.each([
+    [
+      "Unable to start the embedded Private host: Unable to start Private host on 127.0.0.1:3584: Address already in use (os error 98)",
+      "Port 3584 is in use by another program. Close that program, then retry.",
+    ],
+    ["Unable to resolve app data directory: no home", "The Private host could not start on this computer."],
+  ])("on the host computer names why its host did not start: %s", (failure, explanation) => {
+    const { onRetry } = show({ isLocalHost: true, hostAddress: "http://127.0.0.1:3584/", failure });
+    expect(screen.getByText(explanation)).toBeInTheDocument();
+    expect(screen.getByText(failure)).toBeInTheDocument();
+    expect(screen.queryByText(/host computer is switched on/)).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Retry now" }));
+    expect(onRetry).toHaveBeenCalledOnce();
+  });
+
   it("shows the failure's message, or the default for a failure without one, and keeps the form open", async () => {
     const { onChangeHostAddress } = show();
     onChangeHostAddress.mockRejectedValueOnce(new TypeError("Invalid URL")).mockRejectedValueOnce("no message");

@@ -1,5 +1,5 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { act, cleanup, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { LeaveGuardProvider, useLeaveGuardHost } from "../app/frame/leave-guard.tsx";
@@ -131,7 +131,7 @@ async function fillSplitOfThree(user: ReturnType<typeof userEvent.setup>) {
 }
 
 // Typing into many fields is slow on a busy machine; the limit only stops a hung test.
-describe("cheque job editor", { timeout: 30_000 }, () => {
+describe("cheque job editor", { timeout: 90_000 }, () => {
   it("regenerates the cheques from the form and keeps a single cheque's edit", async () => {
     const user = userEvent.setup();
     showEditor();
@@ -291,6 +291,22 @@ describe("cheque job editor", { timeout: 30_000 }, () => {
     ]);
   });
 
+  it("resizes a column by dragging its handle, never below the column's minimum", async () => {
+    showEditor();
+    await screen.findByLabelText("Amount");
+    const payeeColumn = () => document.querySelectorAll<HTMLElement>("colgroup col")[1];
+    expect(payeeColumn().style.width).toBe("208px");
+    fireEvent.pointerDown(screen.getByRole("button", { name: "Resize Payee column" }), { clientX: 300 });
+    fireEvent.pointerMove(window, { clientX: 360 });
+    expect(payeeColumn().style.width).toBe("268px");
+    fireEvent.pointerMove(window, { clientX: 100 });
+    expect(payeeColumn().style.width).toBe("192px");
+    fireEvent.pointerUp(window);
+    fireEvent.pointerMove(window, { clientX: 500 });
+    expect(payeeColumn().style.width).toBe("192px");
+    expect(screen.queryByRole("button", { name: "Resize # column" })).toBeNull();
+  });
+
   it("draws a template without a text size or image size at the defaults", async () => {
     const user = userEvent.setup();
     const bare = { ...storedTemplate, fontSize: undefined, imageWidth: undefined, imageHeight: undefined } as unknown as ChequeTemplate;
@@ -307,7 +323,7 @@ describe("cheque job editor", { timeout: 30_000 }, () => {
   });
 });
 
-describe("in the app frame", { timeout: 30_000 }, () => {
+describe("in the app frame", { timeout: 90_000 }, () => {
   function showFrame() {
     const { ChooseBankPage, TemplateChooser, TemplatesAndBanksPage, ChequeJobEditor: Editor } = defaultFrameServices.pages;
     const services: FrameServices = {

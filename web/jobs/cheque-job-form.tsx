@@ -52,6 +52,8 @@ function Field({ label, htmlFor, groupId, children }: { label: string; htmlFor?:
 }
 
 const rowClass = "grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-5";
+// The payment option's three buttons take their own width; the other columns share the rest.
+const scheduleRowClass = "grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-[minmax(0,1fr)_auto_repeat(3,minmax(0,1fr))]";
 
 export function ChequeJobForm({
   values,
@@ -148,7 +150,7 @@ export function ChequeJobForm({
         ))}
       </div>
 
-      <div className={rowClass}>
+      <div className={scheduleRowClass}>
         <Field label="Amount" htmlFor="job-amount">
           <Input
             id="job-amount"

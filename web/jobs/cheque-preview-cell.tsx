@@ -1,5 +1,6 @@
 // The cheque drawn on its template under an expanded table row, as wide as the table's
-// scroll area allows and never taller than 400 pixels.
+// scroll area allows and never taller than 400 pixels. The row spans the whole table, which
+// may be wider than its scroll area: the preview keeps to the part on screen.
 import { useLayoutEffect, useRef, useState } from "react";
 import { ChequePreview } from "../printing/cheque-face.tsx";
 import type { ChequeTexts, DrawingTemplate, FieldVisibility } from "../printing/cheque-fields.ts";
@@ -36,12 +37,18 @@ export function ChequePreviewCell({
   const cellRef = useRef<HTMLDivElement>(null);
   const ratio = previewRatio(template);
   const [width, setWidth] = useState(() => Math.min(initialWidthPx, previewHeightPx / ratio));
+  // The scroll area's width, when the cell sits in one.
+  const [areaWidth, setAreaWidth] = useState<number | null>(null);
 
   useLayoutEffect(() => {
     const cell = cellRef.current;
     if (!cell) return;
-    const watched = cell.closest<HTMLElement>(tableScrollContainerSelector) ?? cell;
-    const follow = () => setWidth(previewWidth(watched.clientWidth, ratio));
+    const area = cell.closest<HTMLElement>(tableScrollContainerSelector);
+    const watched = area ?? cell;
+    const follow = () => {
+      setWidth(previewWidth(watched.clientWidth, ratio));
+      setAreaWidth(area ? area.clientWidth : null);
+    };
     follow();
     if (typeof ResizeObserver === "undefined") return;
     const observer = new ResizeObserver(follow);
@@ -53,8 +60,8 @@ export function ChequePreviewCell({
     <div
       ref={cellRef}
       data-slot="cheque-preview-cell"
-      className="flex items-center justify-center overflow-hidden py-2"
-      style={{ height: previewHeightPx + 16 }}
+      className="sticky left-0 flex items-center justify-center overflow-hidden py-2"
+      style={{ height: previewHeightPx + 16, width: areaWidth ?? undefined }}
     >
       <ChequePreview
         template={template}

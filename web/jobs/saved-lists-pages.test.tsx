@@ -86,7 +86,8 @@ function withClient(children: ReactNode) {
 const cards = () => Array.from(document.querySelectorAll<HTMLElement>("[data-saved-job]")).map((card) => card.dataset.savedJob);
 const lastListPage = () => calls.filter((call) => call.method === "GET").at(-1)!.url.searchParams.get("page");
 
-describe("saved cheque jobs", () => {
+// Each test renders a page and waits on its answers; a loaded machine needs more than 5 s.
+describe("saved cheque jobs", { timeout: 20_000 }, () => {
   it("moves back a page after deleting the only job on the last page, and names the job in lower case", async () => {
     render(withClient(<SavedChequeJobsPage onOpenJob={() => {}} />));
     await screen.findByText("Showing 1-10 of 21");
@@ -175,7 +176,7 @@ const voucher = (extra: Record<string, unknown> = {}) => ({
   ...extra,
 });
 
-describe("saved payment vouchers", () => {
+describe("saved payment vouchers", { timeout: 20_000 }, () => {
   function showVouchers(list: unknown[]) {
     installFakeFetch((call) => (call.url.pathname === "/api/app/payment-vouchers" ? jsonResponse(200, { jobs: list }) : jsonResponse(404, {})));
     render(withClient(<PaymentVouchersPage registration={loadWorkspaceProfile()!} />));

@@ -5,6 +5,9 @@ import { chequeFont } from "./line-fit.ts";
 import type { PrintPreferences } from "./print-preferences.ts";
 
 export const rasterScale = 3;
+
+/** A page canvas's drawing context, on the page or on a worker. */
+export type Canvas2D = CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D;
 const canvasBackground = "#ffffff";
 
 export function loadImage(url: string): Promise<HTMLImageElement> {
@@ -24,7 +27,7 @@ export function loadImage(url: string): Promise<HTMLImageElement> {
  * finished image would, without a second canvas.
  */
 export function placeOnCanvas(
-  context: CanvasRenderingContext2D,
+  context: Canvas2D,
   placedWidth: number,
   placedHeight: number,
   printPreferences: PrintPreferences | null | undefined,
@@ -52,30 +55,34 @@ export interface ChequeImageOptions {
   printPreferences?: PrintPreferences | null;
 }
 
-/**
- * The page image as an object URL of a PNG blob; the caller revokes it when done. Fails
- * with an English text; the print deck then prints the page-element fallback.
- */
-export async function renderChequeImage(
-  template: DrawingTemplate,
-  cheque: ChequeTexts,
-  { chequeImageUrl, printableFieldVisibility, includeBackgroundImage = true, printPreferences }: ChequeImageOptions = {},
-): Promise<string> {
-  // Measuring before the cheque font has loaded would fit every text to a fallback face.
-  if (typeof document !== "undefined" && document.fonts?.ready) await document.fonts.ready;
-  const background = includeBackgroundImage && chequeImageUrl ? await loadImage(chequeImageUrl) : null;
-
+/** The placed (turned) pixel size of a cheque's page image. */
+export function rasterSize(template: DrawingTemplate, printPreferences: PrintPreferences | null | undefined) {
   const width = Math.round(template.imageWidth * rasterScale);
   const height = Math.round(template.imageHeight * rasterScale);
-  const turned = printPreferences?.orientation === "portrait";
-  const canvas = document.createElement("canvas");
-  canvas.width = turned ? height : width;
-  canvas.height = turned ? width : height;
-  const context = canvas.getContext("2d");
-  if (!context) throw new Error("Failed to create cheque print canvas context.");
+  return printPreferences?.orientation === "portrait" ? { width: height, height: width } : { width, height };
+}
+
+export interface ChequeDrawing {
+  template: DrawingTemplate;
+  cheque: ChequeTexts;
+  printableFieldVisibility?: FieldVisibility | null;
+  printPreferences?: PrintPreferences | null;
+}
+
+/**
+ * Draws the cheque's texts, turned and mirrored, on a canvas of `rasterSize` (and under
+ * them the cheque image, when given). The page and the raster workers share it, so both
+ * put every pixel in the same place.
+ */
+export function drawChequeRaster(
+  context: Canvas2D,
+  { template, cheque, printableFieldVisibility, printPreferences }: ChequeDrawing,
+  background: CanvasImageSource | null = null,
+): void {
+  const { width, height } = rasterSize(template, printPreferences);
   context.fillStyle = canvasBackground;
-  context.fillRect(0, 0, canvas.width, canvas.height);
-  placeOnCanvas(context, canvas.width, canvas.height, printPreferences);
+  context.fillRect(0, 0, width, height);
+  placeOnCanvas(context, width, height, printPreferences);
   context.scale(rasterScale, rasterScale);
   context.imageSmoothingEnabled = true;
   if (background) context.drawImage(background, 0, 0, template.imageWidth, template.imageHeight);
@@ -96,5 +103,27 @@ export async function renderChequeImage(
     context.fillStyle = chequeTextColour;
     context.fillText(drawing.text, drawing.left + drawing.box.x, drawing.top + drawing.box.y);
   }
+}
+
+/**
+ * The page image as an object URL of a PNG blob, drawn on the page; the caller revokes
+ * it when done. Fails with an English text; the print deck then prints the page-element
+ * fallback.
+ */
+export async function renderChequeImage(
+  template: DrawingTemplate,
+  cheque: ChequeTexts,
+  { chequeImageUrl, printableFieldVisibility, includeBackgroundImage = true, printPreferences }: ChequeImageOptions = {},
+): Promise<string> {
+  // Measuring before the cheque font has loaded would fit every text to a fallback face.
+  if (typeof document !== "undefined" && document.fonts?.ready) await document.fonts.ready;
+  const background = includeBackgroundImage && chequeImageUrl ? await loadImage(chequeImageUrl) : null;
+  const canvas = document.createElement("canvas");
+  const size = rasterSize(template, printPreferences);
+  canvas.width = size.width;
+  canvas.height = size.height;
+  const context = canvas.getContext("2d");
+  if (!context) throw new Error("Failed to create cheque print canvas context.");
+  drawChequeRaster(context, { template, cheque, printableFieldVisibility, printPreferences }, background);
   return URL.createObjectURL(await canvasBlob(canvas));
 }

@@ -161,6 +161,22 @@ describe("print deck", () => {
     expect(pending.length - started).toBeLessThanOrEqual(1);
   });
 
+  it("leaves pages blank while they paint, and draws their fallback a second before the print stops waiting", async () => {
+    vi.useFakeTimers();
+    try {
+      showDeck("all");
+      const fallbacks = () => pages().filter((page) => page.querySelector("[data-print-fallback]")).length;
+      expect(fallbacks()).toBe(0);
+      await act(async () => vi.advanceTimersByTime(3_900));
+      expect(fallbacks()).toBe(0);
+      await act(async () => vi.advanceTimersByTime(200));
+      expect(fallbacks()).toBe(3);
+      expect(pages()[1].textContent).toContain("Badr");
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it("turns and places the cheque by the preferences stored when it was first shown", async () => {
     savePrintPreferences({ orientation: "portrait", alignment: "bottom-right", flipHorizontal: true, flipVertical: false });
     const view = showDeck("repeat-0");
@@ -250,7 +266,6 @@ describe("printing cheques from a screen", () => {
       await first;
     });
     expect(pages()).toHaveLength(1);
-    expect(pages()[0].textContent).toContain("Badr");
     expect(raster.mock.calls.at(-1)![1].id).toBe("repeat-1");
   });
 });

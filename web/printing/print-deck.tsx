@@ -7,7 +7,8 @@ import type { ChequeTemplate } from "../app/common/records.ts";
 import { ChequeFace } from "./cheque-face.tsx";
 import type { ChequeTexts, DrawingTemplate, FieldVisibility } from "./cheque-fields.ts";
 import { millimetresPerInch, printLayout } from "./cheque-geometry.ts";
-import { renderChequeImage } from "./cheque-raster.ts";
+import { deckSettleTimeoutMs } from "./print-sequence.ts";
+import { pagesAtOnce, paintPrintPage } from "./raster-pool.ts";
 import { cssPixelsPerInch } from "./line-fit.ts";
 import { useKeyedValue } from "../app/common/use-keyed-value.ts";
 import { loadPrintPreferences, type PrintPreferences } from "./print-preferences.ts";
@@ -63,6 +64,8 @@ export interface PrintPageProps {
   cheque: ChequeTexts;
   renderedPageImageUrl: string | null;
   alwaysRender?: boolean;
+  /** Its image is still being painted: the stage stays blank rather than drawing the fallback. */
+  painting?: boolean;
   printPreferences?: PrintPreferences | null;
   printableFieldVisibility?: FieldVisibility | null;
 }
@@ -72,6 +75,7 @@ export function PrintPage({
   cheque,
   renderedPageImageUrl,
   alwaysRender = false,
+  painting = false,
   printPreferences = null,
   printableFieldVisibility,
 }: PrintPageProps) {
@@ -115,7 +119,7 @@ export function PrintPage({
             alt=""
             style={{ position: "absolute", left: 0, top: 0, width: placedWidth, height: placedHeight, display: "block" }}
           />
-        ) : (
+        ) : painting ? null : (
           <div
             data-print-fallback=""
             style={{
@@ -146,10 +150,6 @@ export function PrintPage({
     </div>
   );
 }
-
-// A few pages are drawn while earlier ones are still being encoded; more would only hold
-// more full-size canvases in memory at once.
-const pagesInFlight = 4;
 
 /** Lets the window draw and take input between pages, so a long deck never freezes it. */
 export function yieldToMainThread(): Promise<void> {
@@ -186,9 +186,11 @@ export async function renderPages<T>(
       await yieldToMainThread();
     }
   };
-  await Promise.all(Array.from({ length: Math.min(pagesInFlight, targets.length) }, lane));
+  await Promise.all(Array.from({ length: Math.min(pagesAtOnce(), targets.length) }, lane));
   return images;
 }
+
+const fallbackAfterMs = deckSettleTimeoutMs - 1_000;
 
 function releaseImage(url: string) {
   if (url.startsWith("blob:")) URL.revokeObjectURL(url);
@@ -218,9 +220,17 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
   // A changed override can alter a drawing without changing the request key.
   const renderKey = `${requestKey}\n${JSON.stringify(template)}`;
   const [rendered, setRendered] = useState<DeckRender | null>(null);
+  // Drawing every page's fallback up front would hold the window for a long deck; it is
+  // drawn for the pages still painting shortly before the print sequence stops waiting.
+  const [fallbackDueFor, setFallbackDueFor] = useState<string | null>(null);
 
   // The render key holds every input that changes a page.
   const request = useKeyedValue({ template, targets, printPreferences, printableFieldVisibility, renderKey }, renderKey);
+  useEffect(() => {
+    if (request.targets.length === 0) return;
+    const timer = setTimeout(() => setFallbackDueFor(request.renderKey), fallbackAfterMs);
+    return () => clearTimeout(timer);
+  }, [request]);
   useEffect(() => {
     const { template, targets, printPreferences, printableFieldVisibility, renderKey } = request;
     if (targets.length === 0) {
@@ -232,9 +242,10 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
     renderPages(
       targets,
       async (cheque) => {
-        const url = await renderChequeImage(template, cheque, {
+        const url = await paintPrintPage({
+          template,
+          cheque,
           printableFieldVisibility: printableFieldVisibility?.[cheque.id],
-          includeBackgroundImage: false,
           printPreferences,
         });
         made.push(url);
@@ -279,6 +290,7 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
           template={template}
           cheque={cheque}
           renderedPageImageUrl={current?.images[index] ?? null}
+          painting={current === null && fallbackDueFor !== renderKey}
           alwaysRender
           printPreferences={printPreferences}
           printableFieldVisibility={printableFieldVisibility?.[cheque.id]}

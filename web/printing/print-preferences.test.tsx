@@ -124,9 +124,9 @@ describe("PrintPreferencesCard", () => {
     expect(box().style.transform).toBe(`translate(-${x}, -${y})`);
   });
 
-  it("mirrors the preview's cheque face by the flips, turning it after mirroring when upright", () => {
+  it("mirrors the preview's cheque face by the flips, after turning it when upright", () => {
     store({ orientation: "portrait", alignment: "top-left", flipHorizontal: true, flipVertical: false });
     render(<PrintPreferencesCard />);
-    expect(screen.getByText("Cheque").style.transform).toBe("translate(-50%, -50%) rotate(90deg) scale(-1, 1)");
+    expect(screen.getByText("Cheque").style.transform).toBe("translate(-50%, -50%) scale(-1, 1) rotate(90deg)");
   });
 });

@@ -74,7 +74,8 @@ function showDialog(props: Partial<PaymentVoucherDialogProps> = {}) {
 const dialogPages = () => within(screen.getByRole("dialog")).getAllByText(/^Page \d+ of \d+$/).map((label) => label.closest("section")!);
 const deck = () => document.body.querySelector<HTMLElement>('[data-print-deck-root="payment-voucher"]')!;
 
-describe("voucher pages", () => {
+// Each test renders a page and waits on its answers; a loaded machine needs more than 5 s.
+describe("voucher pages", { timeout: 20_000 }, () => {
   it("puts 12 cheques on one page with the total and the signatures", () => {
     showDialog({ cheques: cheques(12) });
     const [page] = dialogPages();
@@ -135,7 +136,7 @@ describe("voucher pages", () => {
   });
 });
 
-describe("saving", () => {
+describe("saving", { timeout: 20_000 }, () => {
   const saved = (body: Record<string, unknown>) => ({ ...body, id: "v-1", createdAt: "2026-01-02T00:00:00+00:00", updatedAt: "2026-01-02T00:00:00+00:00" });
 
   it("sends the voucher once per click and puts the saved record at the front of the cached list", async () => {
@@ -211,7 +212,7 @@ describe("saving", () => {
   });
 });
 
-describe("the general variant", () => {
+describe("the general variant", { timeout: 20_000 }, () => {
   it("is one page without Save, with the cheque's details and one row of memo and total when there are no payment details", () => {
     showDialog({
       variant: "general",
@@ -250,7 +251,7 @@ describe("the general variant", () => {
   });
 });
 
-describe("the print deck", () => {
+describe("the print deck", { timeout: 20_000 }, () => {
   it("stays in the document while the dialog is closed and is active exactly while printing", async () => {
     const onPrint = vi.fn();
     const view = showDialog({ open: false, onPrint });

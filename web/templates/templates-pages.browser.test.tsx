@@ -132,6 +132,8 @@ describe.each([1200, 600])("at %i pixels", { timeout: 60_000 }, (width) => {
     await userEvent.click(screen.getByRole("button", { name: "Edit Gulf Trade Bank" }));
     const dialog = await screen.findByRole("dialog");
     await ready();
+    // A busy machine may still be running the dialog's opening animation.
+    await expect.poll(() => dialog.getAnimations({ subtree: true }).length, { timeout: 10_000 }).toBe(0);
     expectInsideViewport(dialog);
     expectNothingOverlaps(dialog);
     await shoot(`bank-dialog-${width}`);

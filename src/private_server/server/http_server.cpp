@@ -22,6 +22,7 @@
 #include "private_server/server/cors.hpp"
 #include "private_server/server/one_shot_event.hpp"
 #include "private_server/server/query_string.hpp"
+#include "private_server/server/request_head.hpp"
 #include "support/json.hpp"
 #include "support/text.hpp"
 
@@ -146,17 +147,6 @@ const boost::system::error_category& http_parse_errors() {
   return http::make_error_code(http::error::bad_target).category();
 }
 
-bool is_json_content_type(std::string_view value) {
-  std::string mime(value.substr(0, value.find(';')));
-  while (!mime.empty() && (mime.back() == ' ' || mime.back() == '\t')) mime.pop_back();
-  while (!mime.empty() && (mime.front() == ' ' || mime.front() == '\t')) mime.erase(mime.begin());
-  const std::string lowered = support::ascii_lower(mime);
-  const std::string_view text = lowered;
-  if (!text.starts_with("application/")) return false;
-  const std::string_view subtype = text.substr(std::string_view("application/").size());
-  return subtype == "json" || (subtype.size() > 5 && subtype.ends_with("+json"));
-}
-
 std::string text(beast::string_view view) { return std::string(view.data(), view.size()); }
 
 Answer plain(int status, std::string body) { return Answer{status, "text/plain; charset=utf-8", std::move(body), {}}; }
@@ -278,31 +268,12 @@ asio::awaitable<BodyRead> read_body(HttpServer& server, Connection& connection, 
   co_return BodyRead{parser.release().body(), true, false};
 }
 
-// A Transfer-Encoding whose last coding is not chunked leaves the body's end unknown.
-bool has_unframed_body(const http::request_parser<http::empty_body>& head) {
-  return head.get().find(http::field::transfer_encoding) != head.get().end() && !head.chunked();
-}
-
 struct Exchange {
   Answer answer;
   bool keep_alive = false;
   bool unread_input = false;
   bool broken = false;
 };
-
-// What the request header says about the body that follows it.
-struct BodyFraming {
-  bool expects_continue = false;
-  bool has_body = false;
-  bool over_limit = false;  // a declared length above the body limit
-};
-
-BodyFraming framing_of(const http::request_parser<http::empty_body>& head) {
-  const auto& request = head.get();
-  return BodyFraming{support::ascii_iequals(text(request[http::field::expect]), "100-continue"),
-                     head.chunked() || head.content_length().value_or(0) > 0,
-                     head.content_length() && *head.content_length() > request_body_limit};
-}
 
 // The handler's inputs that come from the request header: state, peer, header fields,
 // query pairs and the decoded path segment; a segment that does not decode is refused.

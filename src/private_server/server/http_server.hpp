@@ -8,13 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "private_server/server/request_head.hpp"
 #include "private_server/server/router.hpp"
 #include "support/result.hpp"
 
 namespace tolvane::private_server {
-
-// Largest request body any route reads.
-inline constexpr uint64_t request_body_limit = 10'485'760;
 
 // The serve task: an accept loop and one coroutine per connection.
 struct HttpServer;

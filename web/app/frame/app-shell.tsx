@@ -17,6 +17,7 @@ import { LeaveGuardProvider, useLeaveGuardHost } from "./leave-guard.tsx";
 import { LoadingScreen } from "./loading-screen.tsx";
 import type { ViewId } from "./navigation.ts";
 import type { PayeeValues } from "../common/records.ts";
+import { errorText } from "../common/error-text.ts";
 import { getRuntimeConfig, isPrivateLocal, saveRuntimeConfig } from "../services/runtime-config.ts";
 import { initialShellState, shellReducer } from "./shell-state.ts";
 import { AppSidebar } from "../sidebar/app-sidebar.tsx";
@@ -115,7 +116,7 @@ export function AppShell() {
         if (current) dispatch({ type: "startup-succeeded", profile: storeRegistration(answer) });
       } catch (error) {
         console.error("Workspace connection check failed.", error);
-        if (current) dispatch({ type: "startup-failed" });
+        if (current) dispatch({ type: "startup-failed", message: errorText(error, "") });
       }
     })();
     return () => {
@@ -173,7 +174,7 @@ export function AppShell() {
       await queryClient.invalidateQueries();
     } catch (error) {
       console.error("Private host retry failed.", error);
-      if (session.current === started) dispatch({ type: "retry-failed" });
+      if (session.current === started) dispatch({ type: "retry-failed", message: errorText(error, "") });
     } finally {
       retrying.current = false;
       if (session.current === started) dispatch({ type: "retry-ended" });
@@ -287,6 +288,7 @@ export function AppShell() {
             hostAddress={config.apiBaseUrl}
             isLocalHost={isPrivateLocal(config)}
             isRetrying={state.isRetrying}
+            failure={state.hostFailure}
             onRetry={() => void retry()}
             onChangeHostAddress={changeHostAddress}
           />

@@ -48,6 +48,8 @@ export interface PrivateHostUnavailableScreenProps {
   hostAddress: string;
   isLocalHost: boolean;
   isRetrying: boolean;
+  // Why the last check failed; on the host computer this is why its own host did not start.
+  failure?: string | null;
   onRetry: () => void;
   // Rejects with an error whose text the screen shows under its field.
   onChangeHostAddress: (address: string) => Promise<void>;

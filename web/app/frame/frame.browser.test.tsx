@@ -103,9 +103,11 @@ describe.each(["REAL_ESTATE", "GENERAL"] as const)("the %s frame", (appType) => 
     await page.screenshot({ path: `${shots}/${appType}-narrow.png` });
 
     await userEvent.click(document.querySelector('[data-slot="sidebar-menu-glyph"]')!);
-    await settle();
+    // The panel slides in; on a busy machine its animation can outlast any fixed wait.
+    await expect
+      .poll(() => box(document.querySelector('[data-slot="sidebar-mobile-panel"]')), { timeout: 5000 })
+      .toMatchObject({ left: 0, top: 0, width: 600, height: 800 });
     const panel = document.querySelector<HTMLElement>('[data-slot="sidebar-mobile-panel"]')!;
-    expect(box(panel)).toMatchObject({ left: 0, top: 0, width: 600, height: 800 });
     expectReadableEntries(panel);
     const cross = box(document.querySelector('[data-slot="sidebar-close-glyph"]'));
     for (const link of panel.querySelectorAll("a")) expect(overlaps(box(link.lastElementChild!), cross)).toBe(false);

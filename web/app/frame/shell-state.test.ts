@@ -94,6 +94,14 @@ describe("payees", () => {
 });
 
 describe("connection states", () => {
+  it("keeps the last failure's text until a check succeeds", () => {
+    const failed = run(initialShellState(privateProfile), { type: "startup-failed", message: "Port taken" });
+    expect(failed.hostFailure).toBe("Port taken");
+    const again = run(failed, { type: "retry-started" }, { type: "retry-failed", message: "Still taken" }, { type: "retry-ended" });
+    expect(again.hostFailure).toBe("Still taken");
+    expect(run(again, { type: "retry-succeeded", profile: privateProfile }).hostFailure).toBeNull();
+  });
+
   it("a failed check cuts a private workspace off but not a cloud one", () => {
     expect(run(initialShellState(privateProfile), { type: "startup-failed" })).toMatchObject({ isValidating: false, isHostUnavailable: true });
     expect(run(initialShellState(realEstate), { type: "startup-failed" })).toMatchObject({ isValidating: false, isHostUnavailable: false });

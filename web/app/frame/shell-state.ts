@@ -18,16 +18,18 @@ export interface ShellState {
   isRetrying: boolean;
   catalogSyncStatus: CatalogSyncStatus | null;
   signOutMessage: string | null;
+  // Why the last connection check failed; shown on the host computer, whose own host it is.
+  hostFailure: string | null;
 }
 
 export type ShellAction =
   | { type: "startup-succeeded"; profile: WorkspaceProfile }
-  | { type: "startup-failed" }
+  | { type: "startup-failed"; message?: string }
   | { type: "host-unavailable" }
   | { type: "host-available" }
   | { type: "retry-started" }
   | { type: "retry-succeeded"; profile: WorkspaceProfile }
-  | { type: "retry-failed" }
+  | { type: "retry-failed"; message?: string }
   | { type: "retry-ended" }
   | { type: "registered"; profile: WorkspaceProfile }
   | { type: "profile-updated"; profile: WorkspaceProfile }
@@ -66,17 +68,19 @@ export function initialShellState(profile: WorkspaceProfile | null): ShellState 
     isRetrying: false,
     catalogSyncStatus: null,
     signOutMessage: null,
+    hostFailure: null,
   };
 }
 
 export function shellReducer(state: ShellState, action: ShellAction): ShellState {
   switch (action.type) {
     case "startup-succeeded":
-      return { ...state, profile: action.profile, isValidating: false };
+      return { ...state, profile: action.profile, isValidating: false, hostFailure: null };
     case "startup-failed":
       return {
         ...state,
         isValidating: false,
+        hostFailure: action.message || null,
         isHostUnavailable: state.isHostUnavailable || state.profile?.deploymentMode === "private",
       };
     case "host-unavailable":
@@ -86,9 +90,9 @@ export function shellReducer(state: ShellState, action: ShellAction): ShellState
     case "retry-started":
       return { ...state, isRetrying: true };
     case "retry-succeeded":
-      return { ...state, profile: action.profile, isHostUnavailable: false };
+      return { ...state, profile: action.profile, isHostUnavailable: false, hostFailure: null };
     case "retry-failed":
-      return { ...state, isHostUnavailable: true };
+      return { ...state, isHostUnavailable: true, hostFailure: action.message || null };
     case "retry-ended":
       return { ...state, isValidating: false, isRetrying: false };
     case "registered":

@@ -143,10 +143,32 @@ describe("a cheque job printed from the real window", () => {
     expect(Math.abs(found!.top - expected.top), `${key} top on page ${page}`).toBeLessThanOrEqual(1);
   }
 
+  // Opens the payee picker and chooses the payee, opening it again should a re-render of the
+  // page close it before the payee list has arrived.
+  async function choosePayee() {
+    const option = `//*[@data-slot="payee-list"]//button[normalize-space()="${payee}"]`;
+    const present = (xpath: string) =>
+      session
+        .request<Record<string, string>>("POST", "/element", { using: "xpath", value: xpath })
+        .then((found) => found[elementKey], () => undefined);
+    await waitFor(
+      async () => {
+        if (!(await present(`//*[@data-slot="payee-list"]`))) {
+          await click(session, `//button[@role="combobox" and @id="pay-to"]`);
+        }
+        const found = await present(option);
+        if (!found) return undefined;
+        await session.request("POST", `/element/${found}/click`, {});
+        return true;
+      },
+      30_000,
+      option,
+    );
+  }
+
   async function printJob(count: number, amount: string) {
     rmSync(pdf, { force: true });
-    await click(session, `//button[@role="combobox" and @id="pay-to"]`);
-    await click(session, `//*[@data-slot="payee-list"]//button[normalize-space()="${payee}"]`);
+    await choosePayee();
     await typeInto(session, "job-amount", amount);
     await typeInto(session, "job-count", String(count));
     await find(session, `//table[@aria-rowcount="${count + 1}"]`);

@@ -150,8 +150,9 @@ async function routeRemoteService(context: BrowserContext, remote: RemoteService
       const response = await route.fetch({ url: new URL(url.pathname + url.search, remote.url).href });
       await route.fulfill({ response });
     } catch {
-      // The double dropped the connection: the page sees a network failure.
-      await route.abort("connectionreset");
+      // The double dropped the connection: the page sees a network failure. A page that
+      // closed meanwhile has already settled the route.
+      await route.abort("connectionreset").catch(() => undefined);
     }
   });
 }

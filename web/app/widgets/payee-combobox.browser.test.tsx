@@ -93,9 +93,8 @@ describe("the payee picker", () => {
     await page.screenshot({ path: `${shots}/picker-above.png` });
 
     screen.getByTestId("column").scrollTop = 400;
-    await settle(100);
-    // After the scroll there is room below again.
-    expect(box(panel).top).toBeCloseTo(box(trigger).bottom + 8, 0);
+    // After the scroll there is room below again; the panel follows on the next frames.
+    await expect.poll(() => Math.round(box(panel).top - box(trigger).bottom), { timeout: 5000 }).toBe(8);
     await page.screenshot({ path: `${shots}/picker-after-scroll.png` });
   });
 

@@ -76,7 +76,9 @@ describe.each(["REAL_ESTATE", "GENERAL"] as const)("the %s frame", (appType) => 
   it("on a wide window is a collapsed icon strip beside the view that widens under the pointer", async () => {
     await showFrame(appType, 1200);
     expect(getComputedStyle(mobileBar()).display).toBe("none");
-    expect(box(desktop()).width).toBeCloseTo(72, 0);
+    // The pointer may still rest where an earlier test left it: move it onto the view first.
+    await userEvent.hover(main());
+    await expect.poll(() => Math.round(box(desktop()).width), { timeout: 5000 }).toBe(72);
     expect(box(desktop()).height).toBe(800);
     expect(box(main()).left).toBeGreaterThanOrEqual(box(desktop()).right - 0.5);
     expect(box(main()).width).toBeCloseTo(1200 - 72, 0);
@@ -85,8 +87,7 @@ describe.each(["REAL_ESTATE", "GENERAL"] as const)("the %s frame", (appType) => 
     await page.screenshot({ path: `${shots}/${appType}-wide-collapsed.png` });
 
     await userEvent.hover(desktop());
-    await settle();
-    expect(box(desktop()).width).toBeCloseTo(320, 0);
+    await expect.poll(() => Math.round(box(desktop()).width), { timeout: 5000 }).toBe(320);
     expect(box(main()).left).toBeGreaterThanOrEqual(319.5);
     expectReadableEntries(desktop());
     const settings = Array.from(desktop().querySelectorAll("a")).at(-1)!;

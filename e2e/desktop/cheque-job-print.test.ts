@@ -2,10 +2,11 @@
 // program and printed with "Print All" to a PDF, where each cheque's payee, figures and
 // date are found on the paper where the template puts them.
 import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync, rmSync, statSync } from "node:fs";
+import { existsSync, rmSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { hostSetup, jobBank, jobTemplate, monthsAfter, textOrigin, type PrintedKey } from "../cheque-job-fixture.ts";
+import { renderGreyPage } from "./pdf-raster.ts";
 import { callBridge, launchApp, makeUserFolders, waitFor, type RunningApp, type Session } from "./webdriver.ts";
 
 const pageUrl = "tolvane://localhost/index.html";
@@ -51,18 +52,13 @@ const button = (name: string) => `//button[normalize-space()="${name}" or @aria-
 
 // Ink (dark pixels) of one page at ten pixels per millimetre.
 function pageInk(pdf: string, page: number) {
-  const prefix = `${pdf}-page`;
-  execFileSync("pdftoppm", ["-r", "254", "-gray", "-singlefile", "-f", String(page), "-l", String(page), pdf, prefix]);
-  const image = readFileSync(`${prefix}.pgm`);
-  const header = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(image.subarray(0, 32).toString("latin1"));
-  if (!header) throw new Error("pdftoppm wrote no greyscale image");
-  const [width, height, offset] = [Number(header[1]), Number(header[2]), header[0].length];
+  const { width, height, grey } = renderGreyPage(pdf, `${pdf}-page`, page, 10);
   /** The ink's box, in millimetres, inside a window of the page (millimetres too). */
   return (window: { left: number; top: number; right: number; bottom: number }) => {
     let box: { left: number; top: number; right: number; bottom: number } | null = null;
     for (let y = Math.max(0, Math.round(window.top * 10)); y < Math.min(height, Math.round(window.bottom * 10)); y += 1) {
       for (let x = Math.max(0, Math.round(window.left * 10)); x < Math.min(width, Math.round(window.right * 10)); x += 1) {
-        if (image[offset + y * width + x] >= 128) continue;
+        if (grey(x, y) >= 128) continue;
         box = box
           ? { left: Math.min(box.left, x), top: Math.min(box.top, y), right: Math.max(box.right, x), bottom: Math.max(box.bottom, y) }
           : { left: x, top: y, right: x, bottom: y };

@@ -1,10 +1,11 @@
 // One general cheque printed from the real window to a PDF, measured on the page: the
 // payee, the amount and the date land where the template puts them.
 import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chequeSize, printedBoxes, seedGeneralWorkspace } from "../host/general-workspace.ts";
+import { renderGreyPage } from "./pdf-raster.ts";
 import { callBridge, click, launchApp, makeUserFolders, typeInto, waitFor, type RunningApp } from "./webdriver.ts";
 
 const hostUrl = "http://127.0.0.1:3584/";
@@ -16,16 +17,11 @@ const pixelsPerMm = 10;
 
 // The inked area of the first page inside a box (millimetres), from a greyscale render.
 function inkIn(pdf: string, prefix: string, box: { left: number; top: number; right: number; bottom: number }) {
-  execFileSync("pdftoppm", ["-r", String(pixelsPerMm * 25.4), "-gray", "-singlefile", pdf, prefix]);
-  const image = readFileSync(`${prefix}.pgm`);
-  const header = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(image.subarray(0, 32).toString("latin1"));
-  if (!header) throw new Error("pdftoppm wrote no greyscale image");
-  const width = Number(header[1]);
-  const offset = header[0].length;
+  const { grey } = renderGreyPage(pdf, prefix, 1, pixelsPerMm);
   let [left, top, right, bottom] = [Infinity, Infinity, -Infinity, -Infinity];
   for (let y = Math.round(box.top * pixelsPerMm); y < box.bottom * pixelsPerMm; y += 1) {
     for (let x = Math.round(box.left * pixelsPerMm); x < box.right * pixelsPerMm; x += 1) {
-      if (image[offset + y * width + x] < 128) {
+      if (grey(x, y) < 128) {
         [left, top, right, bottom] = [Math.min(left, x), Math.min(top, y), Math.max(right, x), Math.max(bottom, y)];
       }
     }

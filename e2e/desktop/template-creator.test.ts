@@ -1,10 +1,10 @@
 // The template creator in the real window: set up as the Private host, add a bank, make a
 // template from a drawn cheque image, then print a cheque on it to PDF and find the memo
 // where the template's memo box puts it.
-import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { renderGreyPage } from "./pdf-raster.ts";
 import { launchApp, makeUserFolders, waitFor, type RunningApp, type Session } from "./webdriver.ts";
 
 // The fixture image: 700 × 300 pixels, so at 96 dots per inch the proposed leaf is
@@ -147,12 +147,7 @@ describe("the template creator in the main window", () => {
     await waitFor(async () => (existsSync(pdf) ? true : undefined), 60_000, "the printed PDF");
 
     // Dark ink at ten pixels per millimetre, in the band of the memo box.
-    const prefix = join(folders.env.HOME, "page");
-    execFileSync("pdftoppm", ["-r", "254", "-gray", "-singlefile", "-f", "1", "-l", "1", pdf, prefix]);
-    const image = readFileSync(`${prefix}.pgm`);
-    const header = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(image.subarray(0, 32).toString("latin1"))!;
-    const width = Number(header[1]);
-    const grey = (x: number, y: number) => image[header[0].length + y * width + x]!;
+    const { grey } = renderGreyPage(pdf, join(folders.env.HOME, "page"), 1, 10);
     const ink = { left: Infinity, right: -Infinity, top: Infinity, bottom: -Infinity };
     for (let y = Math.floor((memoBox.top - 3) * 10); y < Math.ceil((memoBox.bottom + 3) * 10); y += 1) {
       for (let x = Math.floor((memoBox.left - 5) * 10); x < Math.ceil(memoBox.right * 10); x += 1) {

@@ -1,9 +1,10 @@
 // Voucher pages and cheque backs printed to PDF from the real window, and measured: the
 // sheets, their size, and where the texts landed.
 import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { renderGreyPage } from "./pdf-raster.ts";
 import { callBridge, launchApp, makeUserFolders, waitFor, type RunningApp, type Session } from "./webdriver.ts";
 
 const hostUrl = "http://127.0.0.1:3584";
@@ -247,15 +248,11 @@ describe("printing from the real window", () => {
     // inside the text box (no frame at the edges, no dashed box, no handles), and every
     // sheet carries the same.
     const inkBoxes = pages.map((_, index) => {
-      const prefix = join(folders.env.HOME, `back-${index + 1}`);
-      execFileSync("pdftoppm", ["-r", "25.4", "-gray", "-f", String(index + 1), "-l", String(index + 1), "-singlefile", pdf, prefix]);
-      const image = readFileSync(`${prefix}.pgm`);
-      const header = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(image.subarray(0, 32).toString("latin1"))!;
-      const [width, height] = [Number(header[1]), Number(header[2])];
+      const { width, height, grey } = renderGreyPage(pdf, join(folders.env.HOME, `back-${index + 1}`), index + 1, 1);
       const ink = { left: width, right: -1, top: height, bottom: -1, count: 0 };
       for (let y = 0; y < height; y += 1) {
         for (let x = 0; x < width; x += 1) {
-          if (image[header[0].length + y * width + x] > 200) continue;
+          if (grey(x, y) > 200) continue;
           ink.count += 1;
           ink.left = Math.min(ink.left, x);
           ink.right = Math.max(ink.right, x);

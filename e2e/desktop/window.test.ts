@@ -4,6 +4,7 @@ import { existsSync, readFileSync, rmSync } from "node:fs";
 import { hostname } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { renderGreyPage } from "./pdf-raster.ts";
 import { callBridge, launchApp, makeUserFolders, waitFor, type RunningApp } from "./webdriver.ts";
 
 const pageUrl = "tolvane://localhost/index.html";
@@ -161,14 +162,7 @@ describe("printing", () => {
 
   // Grey levels of the first page at one pixel per millimetre.
   function pageAtOnePixelPerMm(): (xMm: number, yMm: number) => number {
-    const prefix = join(folders.env.HOME, "page");
-    execFileSync("pdftoppm", ["-r", "25.4", "-gray", "-singlefile", pdf, prefix]);
-    const image = readFileSync(`${prefix}.pgm`);
-    const header = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(image.subarray(0, 32).toString("latin1"));
-    if (!header) throw new Error("pdftoppm wrote no greyscale image");
-    const width = Number(header[1]);
-    const offset = header[0].length;
-    return (x, y) => image[offset + y * width + x];
+    return renderGreyPage(pdf, join(folders.env.HOME, "page"), 1, 1).grey;
   }
 
   async function printed(expectedAfterprints: number): Promise<void> {

@@ -87,7 +87,12 @@ describe.each(["REAL_ESTATE", "GENERAL"] as const)("the %s frame", (appType) => 
     await page.screenshot({ path: `${shots}/${appType}-wide-collapsed.png` });
 
     await userEvent.hover(desktop());
-    await expect.poll(() => Math.round(box(desktop()).width), { timeout: 5000 }).toBe(320);
+    // The strip widens and then its labels fade in: wait for both to end.
+    const opened = () => {
+      const labels = Array.from(desktop().querySelectorAll<HTMLElement>("a > :last-child"));
+      return { width: Math.round(box(desktop()).width), shown: labels.every((l) => getComputedStyle(l).opacity === "1") };
+    };
+    await expect.poll(opened, { timeout: 5000 }).toEqual({ width: 320, shown: true });
     expect(box(main()).left).toBeGreaterThanOrEqual(319.5);
     expectReadableEntries(desktop());
     const settings = Array.from(desktop().querySelectorAll("a")).at(-1)!;

@@ -206,9 +206,18 @@ listing_host=$(measure "$host/api/app/banks" -H "X-Device-Id: bench-host")
 listing_nginx=$(measure "http://127.0.0.1:$nginx_port/banks")
 report "GET /api/app/banks" "$listing_host" "$listing_nginx"
 report_list "banks (1,000), gated" p50 10 "$(measure_latency "$host/api/app/banks" -H "X-Device-Id: bench-host")"
+# The first page of a kind after start reads the list and works out its filter fields once;
+# that one request is timed on its own, the steady pages after it by wrk.
+first_page() {
+  local name=$1 url=$2
+  printf '%-32s first page after start (reads and indexes the 10,000 records) %s ms\n' "$name" \
+    "$(curl -sf -o /dev/null -w '%{time_total}' -H "X-Device-Id: bench-host" "$url" | awk '{ printf "%.1f", $1 * 1000 }')"
+}
 cheques_page="$host/api/app/general-cheques?search=noor&status=issued&issueDateFrom=01/03/2026&page=3&pageSize=20"
+first_page "general cheques, filtered page" "$cheques_page"
 report_list "general cheques, filtered page" p99 50 "$(measure_latency "$cheques_page" -H "X-Device-Id: bench-host")"
 jobs_page="$host/api/app/cheque-jobs?search=tower&createdDateFrom=2020-01-01&page=2&pageSize=20"
+first_page "cheque jobs, filtered page" "$jobs_page"
 report_list "cheque jobs, filtered page" p99 50 "$(measure_latency "$jobs_page" -H "X-Device-Id: bench-host")"
 
 # Idle keep-alive connections: each makes one request and then stays open doing nothing.

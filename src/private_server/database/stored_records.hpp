@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,26 +13,42 @@
 namespace tolvane::private_server {
 
 // Values worked out once from immutable stored data and kept, by name (filter fields,
-// answer texts for one caller address). A few names only: beyond them nothing is kept.
+// answer texts for one caller address). Each name is worked out by one caller while the
+// others asking for it wait, so a burst of first requests makes it once and keeps it. A few
+// names only: beyond them values are made for the caller and not kept.
 struct Memo {
   template <class T, class Make>
   std::shared_ptr<const T> remembered(std::string_view name, Make&& make) const {
-    {
-      std::lock_guard guard(lock);
-      for (const auto& [key, value] : values) {
-        if (key == name) return std::static_pointer_cast<const T>(value);
-      }
-    }
-    auto made = std::make_shared<const T>(make());
-    std::lock_guard guard(lock);
-    if (values.size() < max_values) values.emplace_back(std::string(name), made);
-    return made;
+    Entry* entry = entry_for(name);
+    if (!entry) return std::make_shared<const T>(make());
+    // Only this entry's lock is held while making, so making may remember other names.
+    std::lock_guard making(entry->making);
+    if (!entry->value) entry->value = std::make_shared<const T>(make());
+    return std::static_pointer_cast<const T>(entry->value);
   }
 
  private:
+  struct Entry {
+    explicit Entry(std::string_view key) : name(key) {}
+    std::string name;
+    std::mutex making;
+    std::shared_ptr<const void> value;
+  };
+
+  // The entry for `name`, added when there is room; none when there is not.
+  Entry* entry_for(std::string_view name) const {
+    std::lock_guard guard(lock);
+    for (Entry& entry : entries) {
+      if (entry.name == name) return &entry;
+    }
+    if (entries.size() == max_values) return nullptr;
+    return &entries.emplace_back(name);
+  }
+
   static constexpr size_t max_values = 6;
   mutable std::mutex lock;
-  mutable std::vector<std::pair<std::string, std::shared_ptr<const void>>> values;
+  // Nodes stay where they are while the list grows, so entries can be used outside `lock`.
+  mutable std::list<Entry> entries;
 };
 
 // One live row of private_resources as the store holds it in memory. Immutable once made

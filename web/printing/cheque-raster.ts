@@ -2,6 +2,7 @@
 // turned and mirrored for this computer's printer, drawn on one canvas.
 import { chequeFieldDrawings, chequeTextColour, crossingBarColour, type ChequeTexts, type DrawingTemplate, type FieldVisibility } from "./cheque-fields.ts";
 import { chequeFont } from "./line-fit.ts";
+import type { PixelRect } from "./page-png.ts";
 import type { PrintPreferences } from "./print-preferences.ts";
 
 export const rasterScale = 3;
@@ -69,23 +70,43 @@ export interface ChequeDrawing {
   printPreferences?: PrintPreferences | null;
 }
 
+/** The canvas pixels a rectangle of the cheque's own drawing covers once placed. */
+function placedRect(transform: DOMMatrix, left: number, top: number, right: number, bottom: number): PixelRect {
+  const corners = [
+    [left, top],
+    [right, top],
+    [left, bottom],
+    [right, bottom],
+  ].map(([x, y]) => [transform.a * x + transform.c * y + transform.e, transform.b * x + transform.d * y + transform.f]);
+  const xs = corners.map(([x]) => x);
+  const ys = corners.map(([, y]) => y);
+  return { left: Math.min(...xs), top: Math.min(...ys), right: Math.max(...xs), bottom: Math.max(...ys) };
+}
+
 /**
  * Draws the cheque's texts, turned and mirrored, on a canvas of `rasterSize` (and under
  * them the cheque image, when given). The page and the raster workers share it, so both
- * put every pixel in the same place.
+ * put every pixel in the same place. Answers the canvas rectangles it inked: each text's
+ * glyph bounds and each bar (with a background image, the whole canvas).
  */
 export function drawChequeRaster(
   context: Canvas2D,
   { template, cheque, printableFieldVisibility, printPreferences }: ChequeDrawing,
   background: CanvasImageSource | null = null,
-): void {
+): PixelRect[] {
   const { width, height } = rasterSize(template, printPreferences);
   context.fillStyle = canvasBackground;
   context.fillRect(0, 0, width, height);
   placeOnCanvas(context, width, height, printPreferences);
   context.scale(rasterScale, rasterScale);
   context.imageSmoothingEnabled = true;
-  if (background) context.drawImage(background, 0, 0, template.imageWidth, template.imageHeight);
+  const transform = context.getTransform();
+  const whole = { left: 0, top: 0, right: width, bottom: height };
+  const inked: PixelRect[] = [];
+  if (background) {
+    context.drawImage(background, 0, 0, template.imageWidth, template.imageHeight);
+    inked.push(whole);
+  }
 
   context.textBaseline = "top";
   const measure = (text: string, fontSizePx: number) => {
@@ -96,13 +117,23 @@ export function drawChequeRaster(
     if (drawing.bars) {
       const { left, width: barWidth, thickness, bottomTop } = drawing.bars;
       context.fillStyle = crossingBarColour;
-      context.fillRect(drawing.left + left, drawing.top, barWidth, thickness);
-      context.fillRect(drawing.left + left, drawing.top + bottomTop, barWidth, thickness);
+      for (const barTop of [drawing.top, drawing.top + bottomTop]) {
+        context.fillRect(drawing.left + left, barTop, barWidth, thickness);
+        inked.push(placedRect(transform, drawing.left + left, barTop, drawing.left + left + barWidth, barTop + thickness));
+      }
     }
     context.font = chequeFont(drawing.drawingFontSize);
     context.fillStyle = chequeTextColour;
-    context.fillText(drawing.text, drawing.left + drawing.box.x, drawing.top + drawing.box.y);
+    const x = drawing.left + drawing.box.x;
+    const y = drawing.top + drawing.box.y;
+    context.fillText(drawing.text, x, y);
+    const glyphs = context.measureText(drawing.text);
+    const bounds = [glyphs.actualBoundingBoxLeft, glyphs.actualBoundingBoxRight, glyphs.actualBoundingBoxAscent, glyphs.actualBoundingBoxDescent];
+    // Without glyph bounds nothing says where the ink went.
+    if (bounds.every(Number.isFinite)) inked.push(placedRect(transform, x - bounds[0], y - bounds[2], x + bounds[1], y + bounds[3]));
+    else inked.push(whole);
   }
+  return inked;
 }
 
 /**

@@ -8,7 +8,7 @@ import { ChequeFace } from "./cheque-face.tsx";
 import type { ChequeTexts, DrawingTemplate, FieldVisibility } from "./cheque-fields.ts";
 import { millimetresPerInch, printLayout } from "./cheque-geometry.ts";
 import { deckSettleTimeoutMs } from "./print-sequence.ts";
-import { pagesAtOnce, paintPrintPage } from "./raster-pool.ts";
+import { pagesAtOnce, paintPrintPage, releasePrintPage, startPrintPainters } from "./raster-pool.ts";
 import { cssPixelsPerInch } from "./line-fit.ts";
 import { useKeyedValue } from "../app/common/use-keyed-value.ts";
 import { loadPrintPreferences, type PrintPreferences } from "./print-preferences.ts";
@@ -192,10 +192,6 @@ export async function renderPages<T>(
 
 const fallbackAfterMs = deckSettleTimeoutMs - 1_000;
 
-function releaseImage(url: string) {
-  if (url.startsWith("blob:")) URL.revokeObjectURL(url);
-}
-
 interface DeckRender {
   renderKey: string;
   images: (string | null)[];
@@ -224,6 +220,8 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
   // drawn for the pages still painting shortly before the print sequence stops waiting.
   const [fallbackDueFor, setFallbackDueFor] = useState<string | null>(null);
 
+  useEffect(startPrintPainters, []);
+
   // The render key holds every input that changes a page.
   const request = useKeyedValue({ template, targets, printPreferences, printableFieldVisibility, renderKey }, renderKey);
   useEffect(() => {
@@ -250,7 +248,7 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
         });
         made.push(url);
         // A page finished for a superseded request is never shown.
-        if (superseded) releaseImage(url);
+        if (superseded) releasePrintPage(url);
         return url;
       },
       () => superseded,
@@ -265,7 +263,7 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
     );
     return () => {
       superseded = true;
-      made.forEach(releaseImage);
+      made.forEach(releasePrintPage);
     };
   }, [request]);
 

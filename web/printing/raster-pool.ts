@@ -1,6 +1,8 @@
 // Paints print pages on a few worker threads, in parallel and off the main thread; where
 // workers cannot paint (no canvas or fonts there) or one fails to start, the page paints
-// them itself.
+// them itself. A worker hands back an object URL it made itself (making one costs the main
+// thread about a millisecond, which for a long deck was most of its time) and revokes it
+// when the page is released.
 import { renderChequeImage, type ChequeDrawing } from "./cheque-raster.ts";
 import type { RasterAnswer, RasterRequest } from "./raster-worker.ts";
 
@@ -15,6 +17,7 @@ const painterCount = Math.max(1, Math.min(8, (typeof navigator !== "undefined" ?
 let painters: Painter[] | null = null;
 let nextPainter = 0;
 let nextId = 0;
+const painterOfPage = new Map<string, Painter>();
 
 function startPainter(): Painter {
   const worker = new Worker(new URL("./raster-worker.ts", import.meta.url), { type: "module" });
@@ -29,8 +32,10 @@ function startPainter(): Painter {
       }
       const request = waiting.get(answer.id);
       waiting.delete(answer.id);
-      if (answer.kind === "page") request?.resolve(URL.createObjectURL(answer.blob));
-      else request?.reject(new Error(answer.error));
+      if (answer.kind === "page") {
+        painterOfPage.set(answer.url, painter);
+        request?.resolve(answer.url);
+      } else request?.reject(new Error(answer.error));
     };
     worker.onerror = (event) => {
       event.preventDefault();
@@ -47,12 +52,20 @@ function workersCanPaint(): boolean {
   return typeof Worker !== "undefined" && typeof OffscreenCanvas !== "undefined";
 }
 
+/**
+ * Starts the painters and their fonts ahead of the first page, so pressing Print remains
+ * the only wait. Paints nothing.
+ */
+export function startPrintPainters(): void {
+  if (workersCanPaint()) painters ??= Array.from({ length: painterCount }, startPainter);
+}
+
 /** How many pages are worth asking for at once. */
 export function pagesAtOnce(): number {
   return workersCanPaint() ? painterCount * 2 : 4;
 }
 
-/** One print page as an object URL of a PNG blob (the caller revokes it). */
+/** One print page as an object URL of a PNG blob; give it back with `releasePrintPage`. */
 export async function paintPrintPage(drawing: ChequeDrawing): Promise<string> {
   const onThePage = () =>
     renderChequeImage(drawing.template, drawing.cheque, {
@@ -60,8 +73,8 @@ export async function paintPrintPage(drawing: ChequeDrawing): Promise<string> {
       includeBackgroundImage: false,
       printPreferences: drawing.printPreferences,
     });
-  if (!workersCanPaint()) return onThePage();
-  painters ??= Array.from({ length: painterCount }, startPainter);
+  startPrintPainters();
+  if (!painters) return onThePage();
   const painter = painters[nextPainter];
   nextPainter = (nextPainter + 1) % painters.length;
   if (!(await painter.ready) || !painter.alive) return onThePage();
@@ -69,6 +82,16 @@ export async function paintPrintPage(drawing: ChequeDrawing): Promise<string> {
   const id = nextId;
   return new Promise<string>((resolve, reject) => {
     painter.waiting.set(id, { resolve, reject });
-    painter.worker.postMessage({ id, drawing } satisfies RasterRequest);
+    painter.worker.postMessage({ kind: "paint", id, drawing } satisfies RasterRequest);
   });
+}
+
+/** Frees a page from `paintPrintPage`: its maker revokes its URL. */
+export function releasePrintPage(url: string): void {
+  const painter = painterOfPage.get(url);
+  painterOfPage.delete(url);
+  // A stopped painter's URLs went with it.
+  if (painter) {
+    if (painter.alive) painter.worker.postMessage({ kind: "release", url } satisfies RasterRequest);
+  } else if (url.startsWith("blob:")) URL.revokeObjectURL(url);
 }

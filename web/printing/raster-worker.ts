@@ -1,17 +1,19 @@
 // A print-page painter off the main thread: draws cheque pages on its own canvas, in the
-// cheque font loaded here, and hands back PNG blobs. It says first whether it can, so the
-// page paints the pages itself where a worker has no canvas or fonts.
+// cheque font loaded here, and hands back object URLs of PNG blobs, which it revokes when
+// asked. It says first whether it can, so the page paints the pages itself where a worker
+// has no canvas or fonts.
 import latinExtUrl from "@fontsource-variable/space-grotesk/files/space-grotesk-latin-ext-wght-normal.woff2?url";
 import latinUrl from "@fontsource-variable/space-grotesk/files/space-grotesk-latin-wght-normal.woff2?url";
 import vietnameseUrl from "@fontsource-variable/space-grotesk/files/space-grotesk-vietnamese-wght-normal.woff2?url";
 import { drawChequeRaster, rasterSize, type ChequeDrawing } from "./cheque-raster.ts";
 import { chequeFont, chequeFontFamily } from "./line-fit.ts";
+import { canvasPagePng } from "./page-png.ts";
 
-export type RasterRequest = { id: number; drawing: ChequeDrawing };
+export type RasterRequest = { kind: "paint"; id: number; drawing: ChequeDrawing } | { kind: "release"; url: string };
 export type RasterAnswer =
   | { kind: "ready" }
   | { kind: "unable"; reason: string }
-  | { kind: "page"; id: number; blob: Blob }
+  | { kind: "page"; id: number; url: string }
   | { kind: "failed"; id: number; error: string };
 
 // The same faces as the page's style sheet, each for its own characters.
@@ -42,14 +44,26 @@ async function prepare(): Promise<void> {
   if (!new OffscreenCanvas(1, 1).getContext("2d")) throw new Error("no canvas context");
 }
 
-async function paint({ id, drawing }: RasterRequest): Promise<void> {
+// One canvas for every page of one size: a fresh one costs more than drawing the page.
+let pageCanvas: OffscreenCanvasRenderingContext2D | null = null;
+
+function canvasOfSize(width: number, height: number): OffscreenCanvasRenderingContext2D {
+  if (pageCanvas?.canvas.width !== width || pageCanvas.canvas.height !== height) {
+    pageCanvas = new OffscreenCanvas(width, height).getContext("2d");
+    if (!pageCanvas) throw new Error("Failed to create cheque print canvas context.");
+  }
+  return pageCanvas;
+}
+
+function paint(id: number, drawing: ChequeDrawing): void {
   try {
-    const size = rasterSize(drawing.template, drawing.printPreferences);
-    const canvas = new OffscreenCanvas(size.width, size.height);
-    const context = canvas.getContext("2d");
-    if (!context) throw new Error("Failed to create cheque print canvas context.");
-    drawChequeRaster(context, drawing);
-    post({ kind: "page", id, blob: await canvas.convertToBlob({ type: "image/png" }) });
+    const { width, height } = rasterSize(drawing.template, drawing.printPreferences);
+    const context = canvasOfSize(width, height);
+    // The page fills the whole canvas first, so nothing of the last page shows through.
+    context.save();
+    const inked = drawChequeRaster(context, drawing);
+    context.restore();
+    post({ kind: "page", id, url: URL.createObjectURL(canvasPagePng(context, width, height, inked)) });
   } catch (error) {
     post({ kind: "failed", id, error: error instanceof Error ? error.message : String(error) });
   }
@@ -61,5 +75,7 @@ const ready = prepare().then(
 );
 
 scope.onmessage = (event: MessageEvent<RasterRequest>) => {
-  void ready.then(() => paint(event.data));
+  const request = event.data;
+  if (request.kind === "release") URL.revokeObjectURL(request.url);
+  else void ready.then(() => paint(request.id, request.drawing));
 };

@@ -1,0 +1,147 @@
+// A print page's canvas as a PNG, made cheaply on the painting thread. The page is white
+// with a few areas of ink, so only those areas (and a margin round them) are read back;
+// should any ink reach a margin's outer edge, the whole canvas is read instead. A page
+// fits a palette of 256 colours unless two inks blend (text over crossing bars); then it
+// is written as RGBA. Either way the PNG decodes to exactly the canvas's pixels.
+import { pageRowsZlib, whitePixel, type PixelArea } from "./page-rows-zlib.ts";
+
+/** A rectangle of canvas pixels. */
+export interface PixelRect {
+  left: number;
+  top: number;
+  right: number;
+  bottom: number;
+}
+
+/** Room read round each inked rectangle: more than antialiasing or hinting ever moves ink. */
+export const inkMargin = 4;
+
+const signature = Uint8Array.of(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a);
+const paletteColourType = 3;
+const rgbaColourType = 6;
+
+const crcTable = Uint32Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function chunk(type: string, data: Uint8Array): Uint8Array {
+  const bytes = new Uint8Array(12 + data.length);
+  const view = new DataView(bytes.buffer);
+  view.setUint32(0, data.length);
+  for (let i = 0; i < 4; i += 1) bytes[4 + i] = type.charCodeAt(i);
+  bytes.set(data, 8);
+  let crc = 0xffffffff;
+  for (let i = 4; i < 8 + data.length; i += 1) crc = crcTable[(crc ^ bytes[i]) & 0xff] ^ (crc >>> 8);
+  view.setUint32(8 + data.length, (crc ^ 0xffffffff) >>> 0);
+  return bytes;
+}
+
+// As a 32-bit word a pixel's red byte is the lowest and its alpha the highest (every
+// platform a browser runs on is little-endian).
+const channels = (pixel: number) => [pixel & 0xff, (pixel >>> 8) & 0xff, (pixel >>> 16) & 0xff, pixel >>> 24];
+
+/** The page as palette rows, or null past 256 colours or at a pixel not fully opaque. */
+function paletteImage(width: number, height: number, areas: readonly PixelArea[]) {
+  const indexOf = new Map<number, readonly number[]>([[whitePixel, [0]]]);
+  const palette = [whitePixel];
+  const data = pageRowsZlib(width, height, areas, 1, (pixel) => {
+    const known = indexOf.get(pixel);
+    if (known) return known;
+    if (pixel >>> 24 !== 0xff || palette.length === 256) return null;
+    const index = [palette.length];
+    palette.push(pixel);
+    indexOf.set(pixel, index);
+    return index;
+  });
+  return data && { data, palette: Uint8Array.from(palette.flatMap((colour) => channels(colour).slice(0, 3))) };
+}
+
+function rgbaImage(width: number, height: number, areas: readonly PixelArea[]): Uint8Array {
+  const bytesOf = new Map<number, readonly number[]>();
+  const data = pageRowsZlib(width, height, areas, 4, (pixel) => {
+    let bytes = bytesOf.get(pixel);
+    if (!bytes) {
+      bytes = channels(pixel);
+      bytesOf.set(pixel, bytes);
+    }
+    return bytes;
+  });
+  // Every pixel has its four bytes, so the stream is always written.
+  return data!;
+}
+
+/** A white page with these areas of pixels as a PNG; the areas must not overlap. */
+export function pagePng(width: number, height: number, areas: readonly PixelArea[]): Blob {
+  const indexed = paletteImage(width, height, areas);
+  const header = new Uint8Array(13);
+  const headerView = new DataView(header.buffer);
+  headerView.setUint32(0, width);
+  headerView.setUint32(4, height);
+  header.set([8, indexed ? paletteColourType : rgbaColourType, 0, 0, 0], 8); // 8 bits a sample, deflate, no interlace
+  const parts = [signature, chunk("IHDR", header)];
+  if (indexed) parts.push(chunk("PLTE", indexed.palette));
+  parts.push(chunk("IDAT", indexed ? indexed.data : rgbaImage(width, height, areas)), chunk("IEND", new Uint8Array(0)));
+  return new Blob(parts as BlobPart[], { type: "image/png" });
+}
+
+/** The rectangles grown by the margin, kept on the canvas, and joined until none overlap. */
+export function readAreas(inked: readonly PixelRect[], width: number, height: number): PixelRect[] {
+  const rects = inked
+    .map((rect) => ({
+      left: Math.max(0, Math.floor(rect.left) - inkMargin),
+      top: Math.max(0, Math.floor(rect.top) - inkMargin),
+      right: Math.min(width, Math.ceil(rect.right) + inkMargin),
+      bottom: Math.min(height, Math.ceil(rect.bottom) + inkMargin),
+    }))
+    .filter((rect) => rect.right > rect.left && rect.bottom > rect.top);
+  let joined = true;
+  while (joined) {
+    joined = false;
+    for (let i = 0; i < rects.length && !joined; i += 1) {
+      for (let j = i + 1; j < rects.length && !joined; j += 1) {
+        const [a, b] = [rects[i], rects[j]];
+        if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) {
+          rects[i] = { left: Math.min(a.left, b.left), top: Math.min(a.top, b.top), right: Math.max(a.right, b.right), bottom: Math.max(a.bottom, b.bottom) };
+          rects.splice(j, 1);
+          joined = true;
+        }
+      }
+    }
+  }
+  return rects;
+}
+
+/** Whether the area's outer ring is all white, but for sides on the canvas's own edge. */
+function ringIsWhite(area: PixelArea, canvasWidth: number, canvasHeight: number): boolean {
+  const { left, top, width, height, pixels } = area;
+  const whiteRow = (row: number) => pixels.subarray(row * width, (row + 1) * width).every((pixel) => pixel === whitePixel);
+  const whiteColumn = (column: number) => {
+    for (let row = 0; row < height; row += 1) if (pixels[row * width + column] !== whitePixel) return false;
+    return true;
+  };
+  return (
+    (top === 0 || whiteRow(0)) &&
+    (top + height === canvasHeight || whiteRow(height - 1)) &&
+    (left === 0 || whiteColumn(0)) &&
+    (left + width === canvasWidth || whiteColumn(width - 1))
+  );
+}
+
+type PixelReader = Pick<OffscreenCanvasRenderingContext2D, "getImageData">;
+
+function readArea(context: PixelReader, { left, top, right, bottom }: PixelRect): PixelArea {
+  const { data } = context.getImageData(left, top, right - left, bottom - top);
+  return { left, top, width: right - left, height: bottom - top, pixels: new Uint32Array(data.buffer, data.byteOffset, data.length / 4) };
+}
+
+/**
+ * A canvas filled white and then inked within `inked` (canvas pixels: every rectangle
+ * drawn in, though glyph bounds may fall a little short), as a PNG of exactly its pixels.
+ */
+export function canvasPagePng(context: PixelReader, width: number, height: number, inked: readonly PixelRect[]): Blob {
+  const areas = readAreas(inked, width, height).map((rect) => readArea(context, rect));
+  if (areas.every((area) => ringIsWhite(area, width, height))) return pagePng(width, height, areas);
+  return pagePng(width, height, [readArea(context, { left: 0, top: 0, right: width, bottom: height })]);
+}

@@ -31,6 +31,16 @@ struct StatementFinalizer {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+// Probes on the probe connection, one at a time. `round` is odd while one runs; requests that
+// arrive meanwhile take its outcome rather than queue for their own (probes side by side
+// only queue inside SQLite, on the lock of the WAL index).
+struct ProbeRounds {
+  std::atomic<uint64_t> round = 0;
+  std::mutex outcome_lock;
+  // The latest probe's version or error text; none when it could not answer without waiting.
+  std::optional<Result<int64_t>> outcome;
+};
+
 struct SharedConnection {
   OwnedConnection connection;
   std::mutex lock;
@@ -43,9 +53,10 @@ struct SharedConnection {
   // by this connection's own writes. Dropped whenever another connection commits.
   std::map<std::string, std::shared_ptr<const StoredList>, std::less<>> views;
   int64_t views_data_version = -1;
-  // Further connections to the same file for the health probe alone: WAL lets them answer
-  // beside the main one, so probes neither queue behind other work nor wait at all.
-  std::vector<std::unique_ptr<SharedConnection>> probes;
+  // A further connection to the same file for the health probe alone: WAL lets it answer
+  // beside the main one, so probes neither queue behind other work nor wait on its lock.
+  std::unique_ptr<SharedConnection> probe;
+  ProbeRounds probe_rounds;
 };
 
 // A statement prepared once per connection; cleared and reset when the use ends, so it

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <system_error>
 
@@ -17,7 +18,9 @@ namespace tolvane::private_server {
 namespace {
 
 constexpr int busy_timeout_ms = 5000;
-constexpr int probe_connections = 4;
+// How long a request waits for another request's running probe before it takes the waiting
+// path; a probe takes a few microseconds unless its thread was preempted.
+constexpr auto longest_probe_wait = std::chrono::microseconds(200);
 
 Result<int64_t> probe(SharedConnection& held) {
   sqlite3* connection = held.connection.get();
@@ -29,6 +32,29 @@ Result<int64_t> probe(SharedConnection& held) {
   auto version = cached_statement(held, schema_version_sql);
   if (!version) return fail(version.error());
   return read_schema_version(connection, version->get());
+}
+
+// A spin-wait hint to the processor.
+void pause_briefly() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// The probe on the probe connection, which has no busy timeout: none when the file is busy
+// (the probe then takes the waiting path) or the connection broke.
+std::optional<Result<int64_t>> probe_without_waiting(SharedConnection& held) {
+  if (held.broken) return std::nullopt;
+  try {
+    auto version = probe(held);
+    if (!version && (sqlite3_errcode(held.connection.get()) & 0xff) == SQLITE_BUSY) return std::nullopt;
+    return version;
+  } catch (...) {
+    held.broken = true;
+    return std::nullopt;
+  }
 }
 
 // The folder and the files below hold every record and the safety-password verifier: only
@@ -91,15 +117,15 @@ Result<Database> Database::initialize(const std::filesystem::path& data_dir) {
 
   auto shared = std::make_shared<SharedConnection>();
   shared->connection = std::move(*connection);
-  for (int i = 0; i < probe_connections; ++i) {
-    sqlite3* raw = nullptr;
-    const int code = sqlite3_open_v2((data_dir / database_file_name).c_str(), &raw,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-    auto probe = std::make_unique<SharedConnection>();
-    probe->connection.reset(raw);
-    if (code != SQLITE_OK) break;  // then the main connection answers every probe
+  sqlite3* raw = nullptr;
+  const int code = sqlite3_open_v2((data_dir / database_file_name).c_str(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  auto probe = std::make_unique<SharedConnection>();
+  probe->connection.reset(raw);
+  // Without it the main connection answers every probe.
+  if (code == SQLITE_OK) {
     sqlite3_extended_result_codes(raw, 1);
-    shared->probes.push_back(std::move(probe));
+    shared->probe = std::move(probe);
   }
   return Database{std::move(shared)};
 }
@@ -109,21 +135,28 @@ Result<int64_t> Database::health_check() const {
 }
 
 std::optional<Result<int64_t>> Database::try_health_check() const {
-  if (!shared || shared->broken) return std::nullopt;
-  for (const auto& slot : shared->probes) {
-    std::unique_lock guard(slot->lock, std::try_to_lock);
-    if (!guard.owns_lock() || slot->broken) continue;
-    try {
-      // Probe connections have no busy timeout: a busy file sends the probe to the waiting path.
-      auto version = probe(*slot);
-      if (!version && (sqlite3_errcode(slot->connection.get()) & 0xff) == SQLITE_BUSY) return std::nullopt;
-      return version;
-    } catch (...) {
-      slot->broken = true;
-      return std::nullopt;
+  if (!shared || shared->broken || !shared->probe) return std::nullopt;
+  ProbeRounds& rounds = shared->probe_rounds;
+  uint64_t round = rounds.round.load(std::memory_order_acquire);
+  if (round % 2 == 0 && rounds.round.compare_exchange_strong(round, round + 1, std::memory_order_acq_rel)) {
+    auto outcome = probe_without_waiting(*shared->probe);
+    {
+      std::lock_guard guard(rounds.outcome_lock);
+      rounds.outcome = outcome;
     }
+    rounds.round.store(round + 2, std::memory_order_release);
+    return outcome;
   }
-  return std::nullopt;
+  // Another request's probe runs (odd round) or ran since this one arrived (even): its outcome
+  // answers this request as well.
+  const auto give_up = std::chrono::steady_clock::now() + longest_probe_wait;
+  for (unsigned spins = 1; round % 2 == 1; ++spins) {
+    pause_briefly();
+    round = rounds.round.load(std::memory_order_acquire);
+    if (spins % 64 == 0 && std::chrono::steady_clock::now() > give_up) return std::nullopt;
+  }
+  std::lock_guard guard(rounds.outcome_lock);
+  return rounds.outcome;
 }
 
 }  // namespace tolvane::private_server

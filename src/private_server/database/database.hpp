@@ -41,9 +41,10 @@ struct Database {
 
   // Proves the connection answers; the schema version.
   Result<int64_t> health_check() const;
-  // The same on a connection of its own without ever waiting, so it may run where waiting
-  // is not allowed: none when every probe connection is in use, the database is busy or
-  // the lock is broken.
+  // The same on a connection of its own, waiting at most a moment, so it may run where
+  // waiting is not allowed; a request that finds another's probe running takes its outcome.
+  // None when that probe does not end within the moment, the database is busy or the lock
+  // is broken.
   std::optional<Result<int64_t>> try_health_check() const;
 
   // Records of the eleven resource types, keyed by type and id.

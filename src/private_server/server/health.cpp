@@ -1,6 +1,8 @@
 #include "private_server/server/health.hpp"
 
+#include <cstdint>
 #include <exception>
+#include <string>
 
 namespace tolvane::private_server {
 
@@ -11,13 +13,14 @@ Answer plain_text(std::string text) { return Answer{200, "text/plain; charset=ut
 Answer health(const ApiState& state, const Result<int64_t>& version) {
   if (!version) return plain_text(version.error());
   const auto uptime = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - state.started);
-  support::OrderedJson body;
-  body["status"] = "ok";
-  body["service"] = "tolvane-private-host";
-  body["deploymentMode"] = "private";
-  body["schemaVersion"] = *version;
-  body["uptimeSeconds"] = static_cast<uint64_t>(uptime.count());
-  return Answer{200, "application/json", support::to_compact_json(body), {}};
+  // Written out directly, members in their declared order: the probe's answer is the
+  // busiest of the host.
+  std::string body = R"({"status":"ok","service":"tolvane-private-host","deploymentMode":"private","schemaVersion":)";
+  body += std::to_string(*version);
+  body += R"(,"uptimeSeconds":)";
+  body += std::to_string(static_cast<uint64_t>(uptime.count()));
+  body += '}';
+  return Answer{200, "application/json", std::move(body), {}};
 }
 
 }  // namespace

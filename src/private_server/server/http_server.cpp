@@ -130,7 +130,8 @@ void task_ended(HttpServer& server) {
   server.finished.fire();
 }
 
-// Ends a connection task whatever way its coroutine leaves.
+// A connection as a task of the server: it ends when neither a coroutine serving its requests
+// nor the wait for its next request holds it any more.
 struct ConnectionTask {
   std::shared_ptr<HttpServer> server;
   std::shared_ptr<Connection> connection;
@@ -464,63 +465,92 @@ asio::awaitable<void> close_connection(Connection& connection, bool unread_input
   connection.socket.close(ec);
 }
 
-asio::awaitable<void> serve_connection(std::shared_ptr<HttpServer> server, std::shared_ptr<Connection> connection) {
-  ConnectionTask task{server, connection};
-  auto& socket = connection->socket;
-  beast::flat_buffer buffer;
+// What serving one request leaves for its connection.
+struct Served {
+  bool go_on = false;  // the answer was written and the connection stays open
   bool unread_input = false;
-  for (;;) {
-    error_code ec;
-    // The wait for the next request counts as part of its header read.
-    time_limit(*connection, server->io_timeout);
-    if (buffer.size() == 0) {
-      connection->idle = true;
-      // Checked after marking idle: a shutdown either sees the mark or is seen here.
-      if (server->stopping) break;
-      // An idle connection holds no read buffer: it is allocated once bytes arrive.
-      buffer.shrink_to_fit();
-      co_await socket.async_wait(tcp::socket::wait_read, asio::redirect_error(asio::use_awaitable, ec));
-      if (ec) break;
-      const size_t received =
-          co_await socket.async_read_some(buffer.prepare(4096), asio::redirect_error(asio::use_awaitable, ec));
-      connection->idle = false;
-      if (ec || received == 0) break;
-      buffer.commit(received);
-    }
-    if (!begin_reading(*server, *connection)) break;
-    http::request_parser<http::empty_body> head;
-    // The limit is checked per route once the header is known (boost::none is mishandled on 1.74).
-    head.body_limit(std::numeric_limits<std::uint64_t>::max());
-    co_await http::async_read_header(socket, buffer, head, asio::redirect_error(asio::use_awaitable, ec));
-    no_time_limit(*connection);
-    connection->reading = false;
-    if (ec) {
-      const bool malformed = ec.category() == http_parse_errors() &&
-                             ec != http::error::end_of_stream && ec != http::error::partial_message;
-      if (malformed) {
-        Answer bad_request{400, "", "", {}};
-        co_await write_answer(*server, *connection, bad_request, 11, false, false);
-        unread_input = true;
-      }
-      break;
-    }
-    if (has_unframed_body(head)) {
-      // Read as having no body, its bytes would be taken for the next request.
-      Answer refusal = plain(400, "Transfer-Encoding must end with chunked");
-      co_await write_answer(*server, *connection, refusal, head.get().version(), false, false);
-      unread_input = true;
-      break;
-    }
-    const unsigned version = head.get().version();
-    const bool head_only = head.get().method() == http::verb::head;
-    Exchange exchange = co_await respond(*server, *connection, buffer, head);
-    if (exchange.broken) break;
-    const bool written =
-        co_await write_answer(*server, *connection, exchange.answer, version, head_only, exchange.keep_alive);
-    unread_input = exchange.unread_input;
-    if (!written || !exchange.keep_alive) break;
+};
+
+// Reads and answers one request whose first bytes are in `buffer`. Its frame, the largest of
+// a connection's, exists only while a request is served, not while the connection idles.
+asio::awaitable<Served> serve_request(HttpServer& server, Connection& connection, beast::flat_buffer& buffer) {
+  if (!begin_reading(server, connection)) co_return Served{};
+  error_code ec;
+  http::request_parser<http::empty_body> head;
+  // The limit is checked per route once the header is known (boost::none is mishandled on 1.74).
+  head.body_limit(std::numeric_limits<std::uint64_t>::max());
+  co_await http::async_read_header(connection.socket, buffer, head, asio::redirect_error(asio::use_awaitable, ec));
+  no_time_limit(connection);
+  connection.reading = false;
+  if (ec) {
+    const bool malformed = ec.category() == http_parse_errors() && ec != http::error::end_of_stream &&
+                           ec != http::error::partial_message;
+    if (!malformed) co_return Served{};
+    Answer bad_request{400, "", "", {}};
+    co_await write_answer(server, connection, bad_request, 11, false, false);
+    co_return Served{false, true};
   }
-  co_await close_connection(*connection, unread_input);
+  if (has_unframed_body(head)) {
+    // Read as having no body, its bytes would be taken for the next request.
+    Answer refusal = plain(400, "Transfer-Encoding must end with chunked");
+    co_await write_answer(server, connection, refusal, head.get().version(), false, false);
+    co_return Served{false, true};
+  }
+  const unsigned version = head.get().version();
+  const bool head_only = head.get().method() == http::verb::head;
+  Exchange exchange = co_await respond(server, connection, buffer, head);
+  if (exchange.broken) co_return Served{};
+  const bool written =
+      co_await write_answer(server, connection, exchange.answer, version, head_only, exchange.keep_alive);
+  co_return Served{written && exchange.keep_alive, exchange.unread_input};
+}
+
+void wait_for_request(std::shared_ptr<ConnectionTask> task);
+
+// Serves the requests that arrived once the connection became readable (`waited` tells how
+// the wait ended), as long as their bytes keep coming with the answers; then the connection
+// goes back to waiting, or closes.
+asio::awaitable<void> serve_connection(std::shared_ptr<ConnectionTask> task, error_code waited) {
+  HttpServer& server = *task->server;
+  Connection& connection = *task->connection;
+  Served served;
+  if (!waited) {
+    beast::flat_buffer buffer;
+    error_code ec;
+    const size_t received =
+        co_await connection.socket.async_read_some(buffer.prepare(4096), asio::redirect_error(asio::use_awaitable, ec));
+    connection.idle = false;
+    if (!ec && received > 0) {
+      buffer.commit(received);
+      do {
+        served = co_await serve_request(server, connection, buffer);
+        // The wait for the next request counts as part of its header read.
+        if (served.go_on) time_limit(connection, server.io_timeout);
+      } while (served.go_on && buffer.size() > 0);
+    }
+  }
+  if (served.go_on) {
+    wait_for_request(std::move(task));
+    co_return;
+  }
+  co_await close_connection(connection, served.unread_input);
+}
+
+void start_serving(std::shared_ptr<ConnectionTask> task, error_code waited) {
+  auto executor = task->connection->socket.get_executor();
+  asio::co_spawn(executor, serve_connection(std::move(task), waited), asio::detached);
+}
+
+// Waits for the connection's next request outside any coroutine, so an idle connection holds
+// no coroutine frame nor read buffer; its first bytes start the coroutine that serves it.
+void wait_for_request(std::shared_ptr<ConnectionTask> task) {
+  Connection& connection = *task->connection;
+  connection.idle = true;
+  // Checked after marking idle: a shutdown either sees the mark or is seen here.
+  if (task->server->stopping) return start_serving(std::move(task), asio::error::operation_aborted);
+  connection.socket.async_wait(tcp::socket::wait_read, [task = std::move(task)](error_code waited) mutable {
+    start_serving(std::move(task), waited);
+  });
 }
 
 PeerAddress peer_of(const tcp::socket& socket) {
@@ -556,7 +586,9 @@ void start_connection(const std::shared_ptr<HttpServer>& server, int fd, bool ip
     server->connections.emplace(connection.get(), connection);
     ++server->open_tasks;
   }
-  asio::co_spawn(context, serve_connection(server, connection), asio::detached);
+  // The wait for the first request counts as part of its header read.
+  time_limit(*connection, server->io_timeout);
+  wait_for_request(std::make_shared<ConnectionTask>(server, std::move(connection)));
 }
 
 // Out of descriptors, a pending connection would wait unseen until one is freed: accept it

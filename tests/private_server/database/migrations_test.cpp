@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "common/temp_dir.hpp"
 #include "private_server/database/connection.hpp"
@@ -194,6 +197,37 @@ TEST(DatabaseMigrations, FolderThatCannotBeMadeAnswersTheSystemText) {
   EXPECT_EQ(failed.error(), support::os_error_text(ENOTDIR));
 }
 
+// Probes from many threads at once share running probes' outcomes: each gets the version or
+// goes to the waiting path, never another probe's half-written outcome; a schema changed
+// behind the host's back is seen by the next probe.
+TEST(DatabaseHealth, ProbesAtOnceShareOutcomesAndSeeTheFileAsItIs) {
+  TempDir temp;
+  auto database = Database::initialize(temp.path);
+  ASSERT_TRUE(database) << database.error();
+  std::atomic<int> answered = 0;
+  std::atomic<int> wrong = 0;
+  std::vector<std::thread> probers;
+  for (int i = 0; i < 8; ++i) {
+    probers.emplace_back([&] {
+      for (int n = 0; n < 2000; ++n) {
+        const auto outcome = database->try_health_check();
+        if (!outcome) continue;
+        if (*outcome && **outcome == 3) ++answered;
+        else ++wrong;
+      }
+    });
+  }
+  for (auto& prober : probers) prober.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(answered, 0);
+
+  RawDatabase(database_file(temp.path)).exec("DROP TABLE schema_migrations");
+  const auto outcome = database->try_health_check();
+  ASSERT_TRUE(outcome.has_value());
+  ASSERT_FALSE(*outcome);
+  EXPECT_NE(outcome->error().find("no such table: schema_migrations"), std::string::npos) << outcome->error();
+}
+
 TEST(DatabaseLock, OperationEndingAbnormallyBreaksTheLockForEveryCopy) {
   TempDir temp;
   auto database = Database::initialize(temp.path);
@@ -206,6 +240,8 @@ TEST(DatabaseLock, OperationEndingAbnormallyBreaksTheLockForEveryCopy) {
 
   for (const Database& handle : {*database, copy}) {
     EXPECT_EQ(handle.health_check().error(), "The private database lock was poisoned.");
+    // The probe connection would still answer: the waiting path reports the broken lock.
+    EXPECT_FALSE(handle.try_health_check().has_value());
     EXPECT_EQ(handle.list_resources("bank").error(), "The private database lock was poisoned.");
     EXPECT_EQ(handle.save_workspace_profile(support::Json::object()).error(),
               "The private database lock was poisoned.");

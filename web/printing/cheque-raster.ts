@@ -56,8 +56,10 @@ export interface ChequeImageOptions {
   printPreferences?: PrintPreferences | null;
 }
 
+export type SizedTemplate = Pick<DrawingTemplate, "imageWidth" | "imageHeight">;
+
 /** The placed (turned) pixel size of a cheque's page image. */
-export function rasterSize(template: DrawingTemplate, printPreferences: PrintPreferences | null | undefined) {
+export function rasterSize(template: SizedTemplate, printPreferences: PrintPreferences | null | undefined) {
   const width = Math.round(template.imageWidth * rasterScale);
   const height = Math.round(template.imageHeight * rasterScale);
   return printPreferences?.orientation === "portrait" ? { width: height, height: width } : { width, height };

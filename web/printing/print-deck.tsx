@@ -225,7 +225,8 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
   // drawn for the pages still painting shortly before the print sequence stops waiting.
   const [fallbackDueFor, setFallbackDueFor] = useState<string | null>(null);
 
-  useEffect(startPrintPainters, []);
+  const { imageWidth, imageHeight } = template;
+  useEffect(() => startPrintPainters({ imageWidth, imageHeight }, printPreferences), [imageWidth, imageHeight, printPreferences]);
 
   // The render key holds every input that changes a page.
   const request = useKeyedValue({ template, targets, printPreferences, printableFieldVisibility, renderKey }, renderKey);

@@ -1,13 +1,14 @@
 // The painters on worker threads, in the real browser: pages of two templates and two
-// layouts, asked for in turn, come back as images of exactly the pixels the page itself
-// draws for them, and a released page's URL is revoked by the painter that made it.
+// layouts, asked for in turn after the painters were warmed for one of them, come back as
+// images of exactly the pixels the page itself draws for them, and a released page's URL
+// is revoked by the painter that made it.
 import "../index.css";
 import { beforeAll, describe, expect, it, vi } from "vitest";
 import type { TemplateField } from "../app/common/records.ts";
 import type { ChequeTexts, DrawingTemplate } from "./cheque-fields.ts";
 import { drawChequeRaster, loadImage, rasterSize, type ChequeDrawing } from "./cheque-raster.ts";
 import { chequeFont } from "./line-fit.ts";
-import { paintPrintPage, releasePrintPage } from "./raster-pool.ts";
+import { paintPrintPage, releasePrintPage, startPrintPainters } from "./raster-pool.ts";
 
 const field = (key: string, x: number, y: number, width: number): TemplateField => ({ key, label: key, x, y, width, height: 0.12, visible: true });
 const wide: DrawingTemplate = {
@@ -57,6 +58,8 @@ describe("print page painters", () => {
         { template: wide, cheque: cheque(payee), printPreferences: portrait },
       ][index % 3];
     });
+    // Canvases made ahead for one size and layout, with a glyph drawn on them.
+    startPrintPainters(wide, portrait);
     // A page painted on the page itself would make its URL here.
     const madeHere = vi.spyOn(URL, "createObjectURL");
     const urls = await Promise.all(drawings.map(paintPrintPage));

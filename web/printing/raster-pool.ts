@@ -4,7 +4,8 @@
 // thread about a millisecond, which for a long deck was most of its time) and revokes it
 // when the page is released.
 import type { DrawingTemplate } from "./cheque-fields.ts";
-import { renderChequeImage, type ChequeDrawing } from "./cheque-raster.ts";
+import { rasterSize, renderChequeImage, type ChequeDrawing, type SizedTemplate } from "./cheque-raster.ts";
+import type { PrintPreferences } from "./print-preferences.ts";
 import type { RasterAnswer, RasterRequest } from "./raster-worker.ts";
 
 interface Painter {
@@ -57,10 +58,16 @@ function workersCanPaint(): boolean {
 
 /**
  * Starts the painters and their fonts ahead of the first page, so pressing Print remains
- * the only wait. Paints nothing.
+ * the only wait. Given the size pages will have, each painter also makes its canvas of
+ * that size and draws a glyph on it (where canvases are drawn on the graphics card, the
+ * first drawing on one costs far more than a page). Paints no page.
  */
-export function startPrintPainters(): void {
-  if (workersCanPaint()) painters ??= Array.from({ length: painterCount }, startPainter);
+export function startPrintPainters(pagesOf?: SizedTemplate, printPreferences?: PrintPreferences | null): void {
+  if (!workersCanPaint()) return;
+  painters ??= Array.from({ length: painterCount }, startPainter);
+  if (!pagesOf) return;
+  const { width, height } = rasterSize(pagesOf, printPreferences);
+  for (const painter of painters) painter.worker.postMessage({ kind: "warm", width, height } satisfies RasterRequest);
 }
 
 /** How many pages are worth asking for at once. */

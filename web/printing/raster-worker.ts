@@ -13,6 +13,7 @@ import { canvasPagePng, measureReadCost, type ReadCost } from "./page-png.ts";
 /** A page's drawing less its template, which the painter was sent once before. */
 export type PageOfTemplate = Omit<ChequeDrawing, "template">;
 export type RasterRequest =
+  | { kind: "warm"; width: number; height: number }
   | { kind: "template"; template: DrawingTemplate }
   | { kind: "paint"; id: number; page: PageOfTemplate }
   | { kind: "release"; url: string };
@@ -63,6 +64,19 @@ function canvasOfSize(width: number, height: number) {
   return pageCanvas;
 }
 
+// A page's canvas made ahead, with a glyph drawn and read back; every page fills the whole
+// canvas first, so the glyph never shows.
+function warm(width: number, height: number): void {
+  try {
+    const { context } = canvasOfSize(width, height);
+    context.font = chequeFont(16);
+    context.fillText("0", 0, 0);
+    context.getImageData(0, 0, 1, 1);
+  } catch {
+    // The first page tells what went wrong.
+  }
+}
+
 function paint(id: number, drawing: ChequeDrawing): void {
   try {
     const { width, height } = rasterSize(drawing.template, drawing.printPreferences);
@@ -89,6 +103,7 @@ scope.onmessage = (event: MessageEvent<RasterRequest>) => {
   const request = event.data;
   if (request.kind === "release") URL.revokeObjectURL(request.url);
   else if (request.kind === "template") template = request.template;
+  else if (request.kind === "warm") void ready.then(() => warm(request.width, request.height), () => {});
   else {
     const drawing = { ...request.page, template: template! };
     void ready.then(() => paint(request.id, drawing));

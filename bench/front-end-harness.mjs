@@ -1,7 +1,7 @@
 // What the browser benchmarks share: Chromium as the tests launch it, and the built front
 // end served under the app's own origin.
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, extname, join, normalize } from "node:path";
@@ -57,4 +57,14 @@ export async function serveFrontEnd(context, dist, { api, served } = {}) {
     served?.add(file);
     await route.fulfill({ status: 200, body: readFileSync(file), contentType: types[extname(file)] ?? "application/octet-stream" });
   });
+}
+
+/** A TypeScript module of the repository (one importing only Node's own modules), loaded as it is. */
+export async function typeScriptModule(path) {
+  const { outputText } = ts.transpileModule(readFileSync(path, "utf8"), {
+    compilerOptions: { module: ts.ModuleKind.ESNext, target: ts.ScriptTarget.ES2022 },
+  });
+  const file = join(mkdtempSync(join(tmpdir(), "tolvane-bench-")), "module.mjs");
+  writeFileSync(file, outputText);
+  return import(file);
 }

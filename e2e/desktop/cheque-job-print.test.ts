@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { hostSetup, jobBank, jobTemplate, monthsAfter, textOrigin, type PrintedKey } from "../cheque-job-fixture.ts";
 import { renderGreyPage } from "./pdf-raster.ts";
-import { callBridge, launchApp, makeUserFolders, waitFor, type RunningApp, type Session } from "./webdriver.ts";
+import { callBridge, launchApp, makeUserFolders, setFieldValue, waitFor, type RunningApp, type Session } from "./webdriver.ts";
 
 const pageUrl = "tolvane://localhost/index.html";
 const hostUrl = "http://127.0.0.1:3584";
@@ -31,21 +31,6 @@ async function find(session: Session, xpath: string): Promise<string> {
 
 async function click(session: Session, xpath: string) {
   await session.request("POST", `/element/${await find(session, xpath)}/click`, {});
-}
-
-// Puts text into a field the way typing does (the field's own value setter, then an input
-// event), and leaves the field.
-async function typeInto(session: Session, id: string, text: string) {
-  await session.execute(
-    `const [id, text] = arguments;
-     const input = document.getElementById(id);
-     input.focus();
-     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, text);
-     input.dispatchEvent(new Event("input", { bubbles: true }));
-     input.blur();`,
-    id,
-    text,
-  );
 }
 
 const button = (name: string) => `//button[normalize-space()="${name}" or @aria-label="${name}"]`;
@@ -165,8 +150,8 @@ describe("a cheque job printed from the real window", () => {
   async function printJob(count: number, amount: string) {
     rmSync(pdf, { force: true });
     await choosePayee();
-    await typeInto(session, "job-amount", amount);
-    await typeInto(session, "job-count", String(count));
+    await setFieldValue(session, "job-amount", amount);
+    await setFieldValue(session, "job-count", String(count));
     await find(session, `//table[@aria-rowcount="${count + 1}"]`);
     await click(session, button("Print All"));
     await waitFor(async () => (existsSync(pdf) && statSync(pdf).size > 0 ? true : undefined), 60_000, "the printed PDF");

@@ -171,3 +171,18 @@ export async function click(session: Session, using: "css selector" | "xpath", v
 export async function typeInto(session: Session, selector: string, text: string) {
   await session.request("POST", `/element/${await find(session, "css selector", selector)}/value`, { text });
 }
+
+// Puts text into the field with this id the way typing does (the field's own value setter,
+// then an input event), and leaves the field.
+export async function setFieldValue(session: Session, id: string, text: string) {
+  await session.execute(
+    `const [id, text] = arguments;
+     const input = document.getElementById(id);
+     input.focus();
+     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, text);
+     input.dispatchEvent(new Event("input", { bubbles: true }));
+     input.blur();`,
+    id,
+    text,
+  );
+}

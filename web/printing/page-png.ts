@@ -44,32 +44,19 @@ const channels = (pixel: number) => [pixel & 0xff, (pixel >>> 8) & 0xff, (pixel 
 
 /** The page as palette rows, or null past 256 colours or at a pixel not fully opaque. */
 function paletteImage(width: number, height: number, areas: readonly PixelArea[]) {
-  const indexOf = new Map<number, readonly number[]>([[whitePixel, [0]]]);
+  // Keyed by red, green and blue alone: small integers make quicker keys than full words.
+  const indexOf = new Map<number, number>([[whitePixel & 0xffffff, 0]]);
   const palette = [whitePixel];
-  const data = pageRowsZlib(width, height, areas, 1, (pixel) => {
-    const known = indexOf.get(pixel);
-    if (known) return known;
-    if (pixel >>> 24 !== 0xff || palette.length === 256) return null;
-    const index = [palette.length];
+  const data = pageRowsZlib(width, height, areas, (pixel) => {
+    if (pixel >>> 24 !== 0xff) return -1;
+    const known = indexOf.get(pixel & 0xffffff);
+    if (known !== undefined) return known;
+    if (palette.length === 256) return -1;
+    indexOf.set(pixel & 0xffffff, palette.length);
     palette.push(pixel);
-    indexOf.set(pixel, index);
-    return index;
+    return palette.length - 1;
   });
   return data && { data, palette: Uint8Array.from(palette.flatMap((colour) => channels(colour).slice(0, 3))) };
-}
-
-function rgbaImage(width: number, height: number, areas: readonly PixelArea[]): Uint8Array {
-  const bytesOf = new Map<number, readonly number[]>();
-  const data = pageRowsZlib(width, height, areas, 4, (pixel) => {
-    let bytes = bytesOf.get(pixel);
-    if (!bytes) {
-      bytes = channels(pixel);
-      bytesOf.set(pixel, bytes);
-    }
-    return bytes;
-  });
-  // Every pixel has its four bytes, so the stream is always written.
-  return data!;
 }
 
 /** A white page with these areas of pixels as a PNG; the areas must not overlap. */
@@ -82,7 +69,8 @@ export function pagePng(width: number, height: number, areas: readonly PixelArea
   header.set([8, indexed ? paletteColourType : rgbaColourType, 0, 0, 0], 8); // 8 bits a sample, deflate, no interlace
   const parts = [signature, chunk("IHDR", header)];
   if (indexed) parts.push(chunk("PLTE", indexed.palette));
-  parts.push(chunk("IDAT", indexed ? indexed.data : rgbaImage(width, height, areas)), chunk("IEND", new Uint8Array(0)));
+  // Without a palette every pixel has its four bytes, so the stream is always written.
+  parts.push(chunk("IDAT", indexed ? indexed.data : pageRowsZlib(width, height, areas, null)!), chunk("IEND", new Uint8Array(0)));
   return new Blob(parts as BlobPart[], { type: "image/png" });
 }
 
@@ -129,19 +117,64 @@ function ringIsWhite(area: PixelArea, canvasWidth: number, canvasHeight: number)
   );
 }
 
-type PixelReader = Pick<OffscreenCanvasRenderingContext2D, "getImageData">;
+type PixelReader = Pick<OffscreenCanvasRenderingContext2D, "getImageData" | "fillRect" | "fillStyle">;
 
 function readArea(context: PixelReader, { left, top, right, bottom }: PixelRect): PixelArea {
   const { data } = context.getImageData(left, top, right - left, bottom - top);
   return { left, top, width: right - left, height: bottom - top, pixels: new Uint32Array(data.buffer, data.byteOffset, data.length / 4) };
 }
 
+/** What reading a canvas's pixels back costs here, in milliseconds: a call, and a pixel. */
+export interface ReadCost {
+  perCall: number;
+  perPixel: number;
+}
+
+/** Pixels read a few rectangles at a time: each its own call. */
+const cheapCalls: ReadCost = { perCall: 0, perPixel: 1 };
+
+/**
+ * Times reads of this canvas. Where it is drawn on the graphics card every read is a round
+ * trip costing about as much as reading the whole canvas; on the processor a read costs
+ * only its pixels.
+ */
+export function measureReadCost(context: PixelReader, width: number, height: number): ReadCost {
+  const calls = 10;
+  // Drawn on, as a page will be; the first read may set up the way back.
+  context.fillStyle = "#ffffff";
+  context.fillRect(0, 0, width, height);
+  context.getImageData(0, 0, 1, 1);
+  let started = performance.now();
+  for (let i = 0; i < calls; i += 1) context.getImageData(i, 0, 1, 1);
+  const perCall = (performance.now() - started) / calls;
+  started = performance.now();
+  for (let i = 0; i < 2; i += 1) context.getImageData(0, 0, width, height);
+  const whole = (performance.now() - started) / 2;
+  return { perCall, perPixel: Math.max(whole - perCall, 0) / (width * height) };
+}
+
+const pixelCount = (rect: PixelRect) => (rect.right - rect.left) * (rect.bottom - rect.top);
+
+/** The rectangles to read: each by itself, or all in one read of their bounding box where that costs less. */
+export function rectsToRead(rects: readonly PixelRect[], cost: ReadCost): readonly PixelRect[] {
+  if (rects.length < 2) return rects;
+  const box = {
+    left: Math.min(...rects.map((rect) => rect.left)),
+    top: Math.min(...rects.map((rect) => rect.top)),
+    right: Math.max(...rects.map((rect) => rect.right)),
+    bottom: Math.max(...rects.map((rect) => rect.bottom)),
+  };
+  const apart = rects.length * cost.perCall + rects.reduce((sum, rect) => sum + pixelCount(rect), 0) * cost.perPixel;
+  return cost.perCall + pixelCount(box) * cost.perPixel < apart ? [box] : rects;
+}
+
 /**
  * A canvas filled white and then inked within `inked` (canvas pixels: every rectangle
  * drawn in, though glyph bounds may fall a little short), as a PNG of exactly its pixels.
+ * `cost` (from `measureReadCost`) chooses how the inked areas are read.
  */
-export function canvasPagePng(context: PixelReader, width: number, height: number, inked: readonly PixelRect[]): Blob {
-  const areas = readAreas(inked, width, height).map((rect) => readArea(context, rect));
+export function canvasPagePng(context: PixelReader, width: number, height: number, inked: readonly PixelRect[], cost = cheapCalls): Blob {
+  const areas = rectsToRead(readAreas(inked, width, height), cost).map((rect) => readArea(context, rect));
   if (areas.every((area) => ringIsWhite(area, width, height))) return pagePng(width, height, areas);
   return pagePng(width, height, [readArea(context, { left: 0, top: 0, right: width, bottom: height })]);
 }

@@ -56,20 +56,22 @@ const byteMatches = matchCodes(0);
 const pixelMatches = matchCodes(3);
 
 let scratch = new Uint8Array(1 << 18);
+// The bytes of the pixel being written.
+const bytes = new Uint8Array(4);
 
 /**
  * The zlib stream of a `width` × `height` page, white but for `areas` (which must not
- * overlap), each pixel written as the bytes `pixelBytes` gives: one (a palette index) or
- * four (RGBA). Stops with null as soon as `pixelBytes` answers null.
+ * overlap). With `paletteIndex` each pixel is written as its palette index (one byte), and
+ * the stream stops with null as soon as that answers -1; without, as its four RGBA bytes.
  */
 export function pageRowsZlib(
   width: number,
   height: number,
   areas: readonly PixelArea[],
-  bytesPerPixel: 1 | 4,
-  pixelBytes: (pixel: number) => readonly number[] | null,
+  paletteIndex: ((pixel: number) => number) | null,
 ): Uint8Array | null {
-  const matches = bytesPerPixel === 1 ? byteMatches : pixelMatches;
+  const bytesPerPixel = paletteIndex ? 1 : 4;
+  const matches = paletteIndex ? byteMatches : pixelMatches;
   let out = scratch;
   let at = 2;
   out[0] = 0x78; // deflate, 32 KB window
@@ -88,31 +90,41 @@ export function pageRowsZlib(
   };
   const literal = (byte: number) => write(symbolBits[byte], symbolLength[byte]);
 
-  // The Adler-32 checksum of the raw bytes, worked out a run at a time.
+  // The Adler-32 checksum of the raw bytes, worked out a run at a time and brought under
+  // its modulus once a row: a row's sums stay far inside a double's exact integers.
   let sumA = 1;
   let sumB = 0;
 
   // One run: `count` copies of a pixel, its first as literals, the rest as matches.
   const run = (pixel: number, count: number): boolean => {
-    const bytes = pixelBytes(pixel);
-    if (bytes === null) return false;
     // A run's worst case: its literals, one 23-bit match per 258 bytes and two literals.
-    const room = at + 16 + bytesPerPixel * 2 + Math.ceil((count * bytesPerPixel) / maxMatch) * 3;
+    const room = at + 24 + Math.ceil((count * bytesPerPixel) / maxMatch) * 3;
     if (room > out.length) {
       const grown = new Uint8Array(Math.max(out.length * 2, room * 2));
       grown.set(out.subarray(0, at));
       out = grown;
       scratch = grown;
     }
-    let sum = 0;
-    let weighted = 0;
-    for (let j = 0; j < bytesPerPixel; j += 1) {
-      sum += bytes[j];
-      weighted += (bytesPerPixel - j) * bytes[j];
-      literal(bytes[j]);
+    let sum: number;
+    let weighted: number;
+    if (paletteIndex) {
+      const index = paletteIndex(pixel);
+      if (index < 0) return false;
+      literal(index);
+      bytes[0] = index;
+      sum = index;
+      weighted = index;
+    } else {
+      bytes[0] = pixel & 0xff;
+      bytes[1] = (pixel >>> 8) & 0xff;
+      bytes[2] = (pixel >>> 16) & 0xff;
+      bytes[3] = pixel >>> 24;
+      for (const byte of bytes) literal(byte);
+      sum = bytes[0] + bytes[1] + bytes[2] + bytes[3];
+      weighted = 4 * bytes[0] + 3 * bytes[1] + 2 * bytes[2] + bytes[3];
     }
-    sumB = (sumB + bytesPerPixel * count * sumA + ((bytesPerPixel * sum * count * (count - 1)) / 2) % adlerModulus + count * weighted) % adlerModulus;
-    sumA = (sumA + count * sum) % adlerModulus;
+    sumB += bytesPerPixel * count * sumA + (bytesPerPixel * sum * count * (count - 1)) / 2 + count * weighted;
+    sumA += count * sum;
     let left = (count - 1) * bytesPerPixel;
     let written = 0;
     while (left >= 3) {
@@ -130,7 +142,7 @@ export function pageRowsZlib(
   write(0b011, 3); // the final block, fixed codes
   for (let y = 0; y < height; y += 1) {
     literal(0); // the row's filter byte
-    sumB = (sumB + sumA) % adlerModulus;
+    sumB += sumA;
     let current = whitePixel;
     let count = 0;
     let x = 0;
@@ -163,6 +175,8 @@ export function pageRowsZlib(
       count += width - x;
     }
     if (!run(current, count)) return null;
+    sumA %= adlerModulus;
+    sumB %= adlerModulus;
   }
   write(symbolBits[256], symbolLength[256]);
   if (bitCount > 0) write(0, 8 - bitCount);

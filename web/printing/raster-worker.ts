@@ -7,7 +7,7 @@ import latinUrl from "@fontsource-variable/space-grotesk/files/space-grotesk-lat
 import vietnameseUrl from "@fontsource-variable/space-grotesk/files/space-grotesk-vietnamese-wght-normal.woff2?url";
 import { drawChequeRaster, rasterSize, type ChequeDrawing } from "./cheque-raster.ts";
 import { chequeFont, chequeFontFamily } from "./line-fit.ts";
-import { canvasPagePng } from "./page-png.ts";
+import { canvasPagePng, measureReadCost, type ReadCost } from "./page-png.ts";
 
 export type RasterRequest = { kind: "paint"; id: number; drawing: ChequeDrawing } | { kind: "release"; url: string };
 export type RasterAnswer =
@@ -44,13 +44,15 @@ async function prepare(): Promise<void> {
   if (!new OffscreenCanvas(1, 1).getContext("2d")) throw new Error("no canvas context");
 }
 
-// One canvas for every page of one size: a fresh one costs more than drawing the page.
-let pageCanvas: OffscreenCanvasRenderingContext2D | null = null;
+// One canvas for every page of one size (a fresh one costs more than drawing the page),
+// with what reading it back costs.
+let pageCanvas: { context: OffscreenCanvasRenderingContext2D; readCost: ReadCost } | null = null;
 
-function canvasOfSize(width: number, height: number): OffscreenCanvasRenderingContext2D {
-  if (pageCanvas?.canvas.width !== width || pageCanvas.canvas.height !== height) {
-    pageCanvas = new OffscreenCanvas(width, height).getContext("2d");
-    if (!pageCanvas) throw new Error("Failed to create cheque print canvas context.");
+function canvasOfSize(width: number, height: number) {
+  if (pageCanvas?.context.canvas.width !== width || pageCanvas.context.canvas.height !== height) {
+    const context = new OffscreenCanvas(width, height).getContext("2d");
+    if (!context) throw new Error("Failed to create cheque print canvas context.");
+    pageCanvas = { context, readCost: measureReadCost(context, width, height) };
   }
   return pageCanvas;
 }
@@ -58,12 +60,12 @@ function canvasOfSize(width: number, height: number): OffscreenCanvasRenderingCo
 function paint(id: number, drawing: ChequeDrawing): void {
   try {
     const { width, height } = rasterSize(drawing.template, drawing.printPreferences);
-    const context = canvasOfSize(width, height);
+    const { context, readCost } = canvasOfSize(width, height);
     // The page fills the whole canvas first, so nothing of the last page shows through.
     context.save();
     const inked = drawChequeRaster(context, drawing);
     context.restore();
-    post({ kind: "page", id, url: URL.createObjectURL(canvasPagePng(context, width, height, inked)) });
+    post({ kind: "page", id, url: URL.createObjectURL(canvasPagePng(context, width, height, inked, readCost)) });
   } catch (error) {
     post({ kind: "failed", id, error: error instanceof Error ? error.message : String(error) });
   }

@@ -151,14 +151,19 @@ export function PrintPage({
   );
 }
 
+// One channel for every yield: making a channel each time cost a tenth of a millisecond.
+let yieldChannel: MessageChannel | null = null;
+const yielded: (() => void)[] = [];
+
 /** Lets the window draw and take input between pages, so a long deck never freezes it. */
 export function yieldToMainThread(): Promise<void> {
+  if (!yieldChannel) {
+    yieldChannel = new MessageChannel();
+    yieldChannel.port1.onmessage = () => yielded.shift()?.();
+  }
+  const channel = yieldChannel;
   return new Promise((resolve) => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      resolve();
-    };
+    yielded.push(resolve);
     channel.port2.postMessage(null);
   });
 }

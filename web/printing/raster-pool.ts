@@ -3,12 +3,15 @@
 // them itself. A worker hands back an object URL it made itself (making one costs the main
 // thread about a millisecond, which for a long deck was most of its time) and revokes it
 // when the page is released.
+import type { DrawingTemplate } from "./cheque-fields.ts";
 import { renderChequeImage, type ChequeDrawing } from "./cheque-raster.ts";
 import type { RasterAnswer, RasterRequest } from "./raster-worker.ts";
 
 interface Painter {
   worker: Worker;
   alive: boolean;
+  /** The template last sent, which the pages that follow are drawn on. */
+  template: DrawingTemplate | null;
   ready: Promise<boolean>;
   waiting: Map<number, { resolve: (url: string) => void; reject: (error: Error) => void }>;
 }
@@ -22,7 +25,7 @@ const painterOfPage = new Map<string, Painter>();
 function startPainter(): Painter {
   const worker = new Worker(new URL("./raster-worker.ts", import.meta.url), { type: "module" });
   const waiting: Painter["waiting"] = new Map();
-  const painter = { worker, alive: true, waiting } as Painter;
+  const painter = { worker, alive: true, template: null, waiting } as Painter;
   painter.ready = new Promise<boolean>((resolve) => {
     worker.onmessage = (event: MessageEvent<RasterAnswer>) => {
       const answer = event.data;
@@ -80,9 +83,15 @@ export async function paintPrintPage(drawing: ChequeDrawing): Promise<string> {
   if (!(await painter.ready) || !painter.alive) return onThePage();
   nextId += 1;
   const id = nextId;
+  const { template, ...page } = drawing;
+  if (painter.template !== template) {
+    // Without its image, which the painter never draws and which can be large.
+    painter.worker.postMessage({ kind: "template", template: { ...template, imageUrl: "" } } satisfies RasterRequest);
+    painter.template = template;
+  }
   return new Promise<string>((resolve, reject) => {
     painter.waiting.set(id, { resolve, reject });
-    painter.worker.postMessage({ kind: "paint", id, drawing } satisfies RasterRequest);
+    painter.worker.postMessage({ kind: "paint", id, page } satisfies RasterRequest);
   });
 }
 

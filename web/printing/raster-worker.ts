@@ -5,11 +5,17 @@
 import latinExtUrl from "@fontsource-variable/space-grotesk/files/space-grotesk-latin-ext-wght-normal.woff2?url";
 import latinUrl from "@fontsource-variable/space-grotesk/files/space-grotesk-latin-wght-normal.woff2?url";
 import vietnameseUrl from "@fontsource-variable/space-grotesk/files/space-grotesk-vietnamese-wght-normal.woff2?url";
+import type { DrawingTemplate } from "./cheque-fields.ts";
 import { drawChequeRaster, rasterSize, type ChequeDrawing } from "./cheque-raster.ts";
 import { chequeFont, chequeFontFamily } from "./line-fit.ts";
 import { canvasPagePng, measureReadCost, type ReadCost } from "./page-png.ts";
 
-export type RasterRequest = { kind: "paint"; id: number; drawing: ChequeDrawing } | { kind: "release"; url: string };
+/** A page's drawing less its template, which the painter was sent once before. */
+export type PageOfTemplate = Omit<ChequeDrawing, "template">;
+export type RasterRequest =
+  | { kind: "template"; template: DrawingTemplate }
+  | { kind: "paint"; id: number; page: PageOfTemplate }
+  | { kind: "release"; url: string };
 export type RasterAnswer =
   | { kind: "ready" }
   | { kind: "unable"; reason: string }
@@ -76,8 +82,15 @@ const ready = prepare().then(
   (error: unknown) => post({ kind: "unable", reason: error instanceof Error ? error.message : String(error) }),
 );
 
+// The template of the pages that follow: sent once, not with every page.
+let template: DrawingTemplate | null = null;
+
 scope.onmessage = (event: MessageEvent<RasterRequest>) => {
   const request = event.data;
   if (request.kind === "release") URL.revokeObjectURL(request.url);
-  else void ready.then(() => paint(request.id, request.drawing));
+  else if (request.kind === "template") template = request.template;
+  else {
+    const drawing = { ...request.page, template: template! };
+    void ready.then(() => paint(request.id, drawing));
+  }
 };

@@ -1,0 +1,84 @@
+// The painters on worker threads, in the real browser: pages of two templates and two
+// layouts, asked for in turn, come back as images of exactly the pixels the page itself
+// draws for them, and a released page's URL is revoked by the painter that made it.
+import "../index.css";
+import { beforeAll, describe, expect, it, vi } from "vitest";
+import type { TemplateField } from "../app/common/records.ts";
+import type { ChequeTexts, DrawingTemplate } from "./cheque-fields.ts";
+import { drawChequeRaster, loadImage, rasterSize, type ChequeDrawing } from "./cheque-raster.ts";
+import { chequeFont } from "./line-fit.ts";
+import { paintPrintPage, releasePrintPage } from "./raster-pool.ts";
+
+const field = (key: string, x: number, y: number, width: number): TemplateField => ({ key, label: key, x, y, width, height: 0.12, visible: true });
+const wide: DrawingTemplate = {
+  name: "Wide",
+  imageUrl: "data:image/png;base64,AAAA",
+  imageWidth: 560,
+  imageHeight: 238,
+  chequeWidthMm: 148,
+  chequeHeightMm: 63,
+  fontSize: 14,
+  fields: [field("payee", 0.12, 0.3, 0.6), field("amount_numbers", 0.74, 0.42, 0.22), field("date", 0.72, 0.08, 0.24), field("crossing", 0.04, 0.06, 0.28)],
+};
+const narrow: DrawingTemplate = { ...wide, name: "Narrow", imageWidth: 400, imageHeight: 200, fontSize: 11 };
+const cheque = (payee: string, crossing = ""): ChequeTexts => ({
+  id: payee,
+  payee,
+  date: "05/03/2026",
+  amount: "1,250.00",
+  amountWordsLine1: "One Thousand Two Hundred Fifty",
+  amountWordsLine2: "",
+  crossing,
+  memo: "",
+});
+const portrait = { orientation: "portrait", alignment: "top-left", flipHorizontal: true, flipVertical: false } as const;
+
+beforeAll(async () => {
+  await document.fonts.load(chequeFont(16), "A");
+});
+
+async function pixelsOfUrl(url: string, width: number, height: number) {
+  const image = await loadImage(url);
+  expect([image.naturalWidth, image.naturalHeight]).toEqual([width, height]);
+  const context = new OffscreenCanvas(width, height).getContext("2d")!;
+  context.drawImage(image, 0, 0);
+  return new Uint32Array(context.getImageData(0, 0, width, height).data.buffer);
+}
+
+describe("print page painters", () => {
+  it("paint pages of templates and layouts asked for in turn exactly as the page draws them", async () => {
+    // More pages than painters, and three kinds of page (a count prime to the painter
+    // count on this machine), so each painter changes template and layout between pages.
+    const drawings = Array.from({ length: 20 }, (_, index): ChequeDrawing => {
+      const payee = `Payee ${index}`;
+      return [
+        { template: wide, cheque: cheque(payee) },
+        { template: narrow, cheque: cheque(payee, "A/C Payee"), printableFieldVisibility: { date: false } },
+        { template: wide, cheque: cheque(payee), printPreferences: portrait },
+      ][index % 3];
+    });
+    // A page painted on the page itself would make its URL here.
+    const madeHere = vi.spyOn(URL, "createObjectURL");
+    const urls = await Promise.all(drawings.map(paintPrintPage));
+    expect(madeHere).not.toHaveBeenCalled();
+    madeHere.mockRestore();
+    for (const [index, drawing] of drawings.entries()) {
+      const { width, height } = rasterSize(drawing.template, drawing.printPreferences);
+      const context = new OffscreenCanvas(width, height).getContext("2d")!;
+      drawChequeRaster(context, drawing);
+      const expected = new Uint32Array(context.getImageData(0, 0, width, height).data.buffer);
+      const painted = await pixelsOfUrl(urls[index], width, height);
+      expect(painted.findIndex((pixel, i) => pixel !== expected[i]), `page ${index + 1}`).toBe(-1);
+    }
+    urls.forEach(releasePrintPage);
+  });
+
+  it("revoke a released page's URL", async () => {
+    const url = await paintPrintPage({ template: wide, cheque: cheque("Laila Nasser") });
+    await loadImage(url);
+    releasePrintPage(url);
+    await expect
+      .poll(() => loadImage(`${url}`).then(() => "loads", () => "revoked"), { timeout: 5_000 })
+      .toBe("revoked");
+  });
+});

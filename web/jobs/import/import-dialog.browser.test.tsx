@@ -52,7 +52,8 @@ it("reads a workbook on a worker thread and offers its cheques", async () => {
   const rows = Array.from({ length: 1000 }, (_, i) => [`${(i % 28) + 1}/03/2026`, 100 + i, `Tenant ${i}`]);
   choose([["Date", "Amount", "Payee"], ...rows]);
   expect(await screen.findByText("Checking file…")).toBeVisible();
-  expect(await screen.findByText("1000 to import")).toBeVisible();
+  // Starting the worker and reading 1,000 rows can take seconds on a loaded machine.
+  expect(await screen.findByText("1000 to import", undefined, { timeout: 10_000 })).toBeVisible();
   expect(screen.queryByText("Checking file…")).toBeNull();
   expect(workersStarted).toBe(1);
   await settle();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include "private_server/database/database.hpp"
@@ -47,6 +48,12 @@ Json general_cheque(int index) {
           {"paymentDetails", details},
           {"createdAt", "2024-03-15T09:30:00.123+00:00"},
           {"updatedAt", "2024-03-15T09:30:00.123+00:00"}};
+}
+
+// Bytes the allocator has handed out and not taken back, over every arena.
+size_t heap_in_use() {
+  const auto info = mallinfo2();
+  return info.uordblks + info.hblkhd;
 }
 
 double seconds_since(Clock::time_point start) {
@@ -125,6 +132,19 @@ int main() {
     std::printf("first list (reads and checks every row): %.2f ms\n", seconds_since(first_start) * 1000);
     if (!first || (*first)->records.size() != static_cast<size_t>(record_count)) exit_code = 1;
 
+    // The first parsed list parses every record once and keeps the payloads with the records.
+    const size_t heap_before = heap_in_use();
+    const auto first_parsed_start = Clock::now();
+    if (auto parsed = database->list_resources("general-cheque");
+        !parsed || parsed->size() != static_cast<size_t>(record_count)) {
+      exit_code = 1;
+    }
+    const double first_parsed_ms = seconds_since(first_parsed_start) * 1000;
+    const double kept_mb = (static_cast<double>(heap_in_use()) - static_cast<double>(heap_before)) / (1 << 20);
+    std::printf("first list_resources (parses every record, keeps the payloads): %.2f ms; kept payloads: %.1f MB "
+                "= %.1f KB per record\n",
+                first_parsed_ms, kept_mb, kept_mb * 1024 / record_count);
+
     std::vector<double> stored_seconds;
     std::vector<double> parsed_seconds;
     for (int run = 0; run < list_runs && exit_code == 0; ++run) {
@@ -144,7 +164,8 @@ int main() {
       const double parsed_ms = median_ms(parsed_seconds);
       std::printf("list of %d records as stored texts: median %.3f ms = %.3f x the raw read (target under 20 ms)\n",
                   record_count, stored_ms, stored_ms / raw_ms);
-      std::printf("list_resources of %d records parsed into JSON values: median %.2f ms = %.2f x the raw read\n",
+      std::printf("list_resources of %d records as parsed JSON values (kept): median %.3f ms = %.3f x the raw read "
+                  "(target under 20 ms)\n",
                   record_count, parsed_ms, parsed_ms / raw_ms);
     }
   }

@@ -21,11 +21,11 @@ const support::Json* text_member(const support::Json& record, std::string_view n
 }
 
 // Whether every record has each of its keyed images in the folder.
-bool all_ready(const std::filesystem::path& assets_folder, const std::vector<support::Json>& records,
+bool all_ready(const std::filesystem::path& assets_folder, const std::vector<SharedJson>& records,
                std::initializer_list<std::pair<std::string_view, std::string_view>> images) {
   for (const auto& record : records) {
     for (const auto& [key_member, url_member] : images) {
-      if (!resource_asset_is_ready(assets_folder, record, key_member, url_member)) return false;
+      if (!resource_asset_is_ready(assets_folder, *record, key_member, url_member)) return false;
     }
   }
   return true;

@@ -44,7 +44,8 @@ HandlerResult list_jobs(const ApiState& state, const Headers& headers, std::stri
   auto records = state.database.list_resources(kind);
   if (!records) return api_error(500, records.error());
   support::Json jobs = support::Json::array();
-  for (auto& record : *records) {
+  for (const auto& stored : *records) {
+    support::Json record = *stored;
     rewrite_asset_urls(record, headers);
     jobs.push_back(std::move(record));
   }

@@ -17,14 +17,14 @@ namespace {
 constexpr std::string_view chequebook_type = "chequebook";
 
 // Records of one type by their id, for naming them from many chequebooks.
-using RecordsById = std::map<std::string, support::Json, std::less<>>;
+using RecordsById = std::map<std::string, SharedJson, std::less<>>;
 
 ApiResult<RecordsById> records_by_id(const ApiState& state, std::string_view type) {
   auto records = state.database.list_resources(type);
   if (!records) return api_error(500, records.error());
   RecordsById by_id;
   for (auto& record : *records) {
-    std::string id = field_str(record, "id");
+    std::string id = field_str(*record, "id");
     by_id.try_emplace(std::move(id), std::move(record));
   }
   return by_id;
@@ -32,7 +32,7 @@ ApiResult<RecordsById> records_by_id(const ApiState& state, std::string_view typ
 
 const support::Json* record_named(const RecordsById& records, std::string_view id) {
   const auto found = records.find(id);
-  return found == records.end() ? nullptr : &found->second;
+  return found == records.end() ? nullptr : found->second.get();
 }
 
 // The pages draw a chequebook from its bank and template by their ids; the current
@@ -75,7 +75,8 @@ HandlerResult list_chequebooks(const ApiState& state, const Headers& headers) {
   if (!templates) return std::unexpected(std::move(templates.error()));
 
   support::Json list = support::Json::array();
-  for (auto& chequebook : *chequebooks) {
+  for (const auto& stored : *chequebooks) {
+    support::Json chequebook = *stored;
     attach_bank_and_template(chequebook, record_named(*banks, field_str(chequebook, "bankId")),
                              record_named(*templates, field_str(chequebook, "templateId")));
     rewrite_asset_urls(chequebook, headers);

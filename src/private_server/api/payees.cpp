@@ -26,7 +26,8 @@ ApiResult<bool> name_taken_by_another(const ApiState& state, std::string_view pa
   auto payees = state.database.list_resources(payee_type);
   if (!payees) return api_error(500, payees.error());
   const std::string wanted = comparable_name(name);
-  for (const auto& payee : *payees) {
+  for (const auto& stored : *payees) {
+    const support::Json& payee = *stored;
     const auto id = payee.find("id");
     if (id != payee.end() && id->is_string() && id->get_ref<const std::string&>() == payee_id) continue;
     const auto other = payee.find("name");
@@ -55,7 +56,9 @@ HandlerResult list_payees(const ApiState& state, const Headers& headers) {
   if (auto caller = authorized_registration(state, headers); !caller) return caller;
   auto payees = state.database.list_resources(payee_type);
   if (!payees) return api_error(500, payees.error());
-  return support::Json{{"payees", std::move(*payees)}};
+  support::Json list = support::Json::array();
+  for (const auto& payee : *payees) list.push_back(*payee);
+  return support::Json{{"payees", std::move(list)}};
 }
 
 HandlerResult create_payee(const ApiState& state, const Headers& headers, support::Json body) {

@@ -36,7 +36,8 @@ HandlerResult list_templates(const ApiState& state, const Headers& headers, Bank
   auto templates = state.database.list_resources(template_type, query.bank_id);
   if (!templates) return api_error(500, templates.error());
   support::Json list = support::Json::array();
-  for (auto& record : *templates) {
+  for (const auto& stored : *templates) {
+    support::Json record = *stored;
     rewrite_asset_urls(record, headers);
     list.push_back(std::move(record));
   }

@@ -17,6 +17,10 @@ namespace tolvane::private_server {
 inline constexpr std::string_view database_file_name = "tolvane-private.sqlite3";
 inline constexpr int64_t current_schema_version = 3;
 
+// A stored record's payload, parsed once and shared by every list that holds the record
+// until the record is written again: read-only for every holder (copy to change it).
+using SharedJson = std::shared_ptr<const support::Json>;
+
 // The one SQLite connection and the lock that serialises every statement on it.
 struct SharedConnection;
 
@@ -50,8 +54,8 @@ struct Database {
   // Records of the eleven resource types, keyed by type and id.
   Result<std::optional<support::Json>> get_resource(std::string_view resource_type, std::string_view id) const;
   // Most recently updated first; with a parent, only that parent's records.
-  Result<std::vector<support::Json>> list_resources(std::string_view resource_type,
-                                                    std::optional<std::string_view> parent_id = std::nullopt) const;
+  Result<std::vector<SharedJson>> list_resources(std::string_view resource_type,
+                                                 std::optional<std::string_view> parent_id = std::nullopt) const;
   // The same records as stored texts, without parsing them; fails where list_resources does.
   Result<std::shared_ptr<const StoredList>> stored_resources(
       std::string_view resource_type, std::optional<std::string_view> parent_id = std::nullopt) const;
@@ -69,9 +73,6 @@ struct Database {
   // Stores the profile and every write in one transaction: all or nothing.
   Status apply_host_setup(const support::Json& profile, const std::vector<ResourceWrite>& writes) const;
 };
-
-// The payloads of stored records, parsed (on several threads when there are many).
-Result<std::vector<support::Json>> parse_stored(const StoredList& list);
 
 // Refuses any text that is not one of the eleven resource types.
 Status check_resource_type(std::string_view resource_type);

@@ -214,28 +214,37 @@ Result<std::shared_ptr<const StoredList>> Database::stored_resources(
   return selected;
 }
 
-Result<std::vector<support::Json>> Database::list_resources(std::string_view resource_type,
-                                                            std::optional<std::string_view> parent_id) const {
-  auto stored = stored_resources(resource_type, parent_id);
-  if (!stored) return fail(stored.error());
-  return parse_stored(**stored);
-}
+namespace {
 
-Result<std::vector<support::Json>> parse_stored(const StoredList& list) {
-  const auto& records = list.records;
-  std::vector<support::Json> payloads(records.size());
-  std::vector<std::string> errors(records.size());
-  in_parallel(records.size(), [&](size_t begin, size_t end) {
+// The payloads of the list's records, each parsed once and kept with its record (on
+// several threads when there are many); the first failure in list order otherwise.
+Result<std::vector<SharedJson>> shared_payloads(const StoredList& list) {
+  using Parsed = Result<support::Json>;
+  std::vector<std::shared_ptr<const Parsed>> parsed(list.records.size());
+  in_parallel(parsed.size(), [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
-      auto payload = support::parse_json(records[i]->text);
-      if (payload) payloads[i] = std::move(*payload);
-      else errors[i] = payload.error();
+      const StoredRecord& record = *list.records[i];
+      parsed[i] = record.memo.remembered<Parsed>("payload", [&] { return support::parse_json(record.text); });
     }
   });
-  for (auto& error : errors) {
-    if (!error.empty()) return fail(std::move(error));
+  std::vector<SharedJson> payloads;
+  payloads.reserve(parsed.size());
+  for (auto& payload : parsed) {
+    if (!*payload) return fail(payload->error());
+    // Shares ownership with the kept result, so the tree lives as long as any holder.
+    payloads.emplace_back(payload, &payload->value());
   }
   return payloads;
+}
+
+}  // namespace
+
+Result<std::vector<SharedJson>> Database::list_resources(std::string_view resource_type,
+                                                         std::optional<std::string_view> parent_id) const {
+  auto stored = stored_resources(resource_type, parent_id);
+  if (!stored) return fail(stored.error());
+  const StoredList& list = **stored;
+  return *list.memo.remembered<Result<std::vector<SharedJson>>>("payloads", [&] { return shared_payloads(list); });
 }
 
 Status Database::upsert_resource(std::string_view resource_type, std::string_view id,

@@ -52,7 +52,8 @@ struct Memo {
 };
 
 // One live row of private_resources as the store holds it in memory. Immutable once made
-// (a write makes a new one), so what is worked out from its text never goes stale.
+// (a write makes a new one), so what is worked out from its text (filter fields, the parsed
+// payload) never goes stale.
 struct StoredRecord {
   std::string id;
   std::optional<std::string> parent_id;

@@ -9,6 +9,7 @@
 #include "private_server/api/handler_registry.hpp"
 #include "private_server/api/host_setup.hpp"
 #include "private_server/api/workstation_gate.hpp"
+#include "private_server/database/listed_values.hpp"
 #include "private_server/database/raw_database.hpp"
 #include "private_server/server/test_host.hpp"
 
@@ -23,6 +24,7 @@ using testing::send_once;
 using testing::start_host;
 using testing::stop_host;
 using testing::host_status;
+using testing::listed_values;
 using testing::TestHost;
 
 constexpr const char* host_id = "mac-HOST-0001";
@@ -249,7 +251,7 @@ TEST_F(AccessHost, PairingTheSameDeviceTwiceLeavesOneFreshRecord) {
   ASSERT_EQ(first.status, 200);
   ASSERT_EQ(second.status, 200);
 
-  const auto listed = storage().list_resources("workstation").value();
+  const auto listed = listed_values(storage().list_resources("workstation").value());
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].at("deviceName"), "Back office");
   EXPECT_EQ(listed[0].at("status"), "active");
@@ -447,13 +449,13 @@ TEST_F(AccessHost, SetUpReplacesTheProfileAndImportsTheCatalog) {
 
   auto direct = storage();
   EXPECT_EQ(direct.get_resource("bank", "b-1").value(), bank("b-1"));
-  const auto banks = direct.list_resources("bank").value();
+  const auto banks = listed_values(direct.list_resources("bank").value());
   std::set<std::string> bank_ids;
   for (const auto& stored : banks) bank_ids.insert(stored.value("id", "?"));
   EXPECT_EQ(bank_ids, (std::set<std::string>{"b-1", "b-3", "user-bank"}));
   EXPECT_EQ(direct.get_resource("template", "t-loose").value(), (Json{{"id", "t-loose"}}));
   EXPECT_TRUE(direct.get_resource("template", "").value());
-  const auto of_bank = direct.list_resources("template", "b-1").value();
+  const auto of_bank = listed_values(direct.list_resources("template", "b-1").value());
   ASSERT_EQ(of_bank.size(), 1u);
   EXPECT_EQ(of_bank[0].at("id"), "t-1");
 }

@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include "private_server/assets/assets_host.hpp"
+#include "private_server/database/listed_values.hpp"
 
 namespace tolvane::private_server {
 namespace {
@@ -30,7 +31,7 @@ struct Catalog : AssetsHost {
   void store_catalog(const std::vector<Json>& banks, const std::vector<Json>& templates) {
     auto direct = storage();
     for (const char* type : {"bank", "template"}) {
-      const auto stored = direct.list_resources(type).value();
+      const auto stored = listed_values(direct.list_resources(type).value());
     for (const auto& record : stored) {
         ASSERT_TRUE(direct.delete_resource(type, record.value("id", "")));
       }

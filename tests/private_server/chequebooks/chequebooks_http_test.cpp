@@ -1,4 +1,5 @@
 #include "private_server/chequebooks/cheques_host.hpp"
+#include "private_server/database/listed_values.hpp"
 
 namespace tolvane::private_server {
 namespace {
@@ -184,7 +185,7 @@ TEST_F(Chequebooks, BadRequestsAreRefusedAndStoreNothing) {
     EXPECT_EQ(answer.status, 400) << c.method << " " << c.body;
     EXPECT_EQ(json_of(answer), c.error) << c.method << " " << c.body;
   }
-  EXPECT_EQ(storage().list_resources("chequebook").value(), std::vector<Json>{existing});
+  EXPECT_EQ(listed_values(storage().list_resources("chequebook").value()), std::vector<Json>{existing});
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "private_server/chequebooks/cheques_host.hpp"
+#include "private_server/database/listed_values.hpp"
 
 namespace tolvane::private_server {
 namespace {
@@ -32,7 +33,7 @@ Json entry_page_cheque() {
 }
 
 std::vector<Json> children_of(const Database& storage, std::string_view chequebook_id) {
-  return storage.list_resources("general-cheque", chequebook_id).value();
+  return listed_values(storage.list_resources("general-cheque", chequebook_id).value());
 }
 
 TEST_F(GeneralCheques, SaveStoresTheBodyWholeUnderItsChequebook) {
@@ -124,7 +125,7 @@ TEST_F(GeneralCheques, BadRequestsAreRefusedAndStoreNothing) {
     EXPECT_EQ(answer.status, 400) << c.method << " " << c.body;
     EXPECT_EQ(json_of(answer), c.error) << c.method << " " << c.body;
   }
-  EXPECT_EQ(storage().list_resources("general-cheque").value(), std::vector<Json>{existing});
+  EXPECT_EQ(listed_values(storage().list_resources("general-cheque").value()), std::vector<Json>{existing});
 }
 
 }  // namespace

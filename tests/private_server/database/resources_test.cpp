@@ -5,12 +5,14 @@
 
 #include "common/temp_dir.hpp"
 #include "private_server/database/database.hpp"
+#include "private_server/database/listed_values.hpp"
 #include "private_server/database/raw_database.hpp"
 
 namespace tolvane::private_server {
 namespace {
 
 using support::Json;
+using testing::listed_values;
 using testing::RawDatabase;
 using testing::TempDir;
 
@@ -34,7 +36,7 @@ struct StoreFixture : ::testing::Test {
     std::vector<std::string> ids;
     auto listed = database.list_resources(type, parent);
     if (!listed) ADD_FAILURE() << listed.error();
-    for (const auto& payload : listed.value_or(std::vector<Json>{})) ids.push_back(payload.at("id"));
+    for (const auto& payload : listed.value_or(std::vector<SharedJson>{})) ids.push_back(payload->at("id"));
     return ids;
   }
 
@@ -159,6 +161,54 @@ TEST_F(ResourceStore, UnreadableStoredPayloadFailsItsKindOnly) {
     EXPECT_NE(listed.error().find(error_part), std::string::npos) << listed.error();
     EXPECT_EQ(listed_ids("payee"), (std::vector<std::string>{"p1"}));
   }
+}
+
+// Parsed payloads are kept with their records and shared with every list; no write may
+// leave a list showing a kept payload of the record as it was.
+TEST_F(ResourceStore, KeptPayloadsFollowEveryWrite) {
+  const Json p1{{"id", "p1"}}, p2{{"id", "p2"}}, p3{{"id", "p3"}};
+  const Json changed{{"id", "p1"}, {"name", "Changed"}}, outside{{"id", "p2"}, {"name", "Outside"}};
+  put("payee", "p1");
+  next_millisecond();
+  put("payee", "p2");
+  next_millisecond();
+  put("payee", "p3", "group");
+  const auto values = [&](std::optional<std::string_view> parent = std::nullopt) {
+    auto listed = database.list_resources("payee", parent);
+    if (!listed) ADD_FAILURE() << listed.error();
+    return listed_values(listed.value_or(std::vector<SharedJson>{}));
+  };
+  const auto first = database.list_resources("payee").value();
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(database.list_resources("payee").value()[2], first[2]) << "an unchanged record is not parsed again";
+
+  next_millisecond();
+  ASSERT_TRUE(database.upsert_resource("payee", "p1", "group", changed));
+  EXPECT_EQ(values(), (std::vector<Json>{changed, p3, p2}));
+  EXPECT_EQ(values("group"), (std::vector<Json>{changed, p3}));
+  EXPECT_EQ(*first[2], p1) << "a list already answered keeps what it answered";
+
+  ASSERT_TRUE(database.delete_resource("payee", "p3"));
+  EXPECT_EQ(values(), (std::vector<Json>{changed, p2}));
+  EXPECT_EQ(values("group"), (std::vector<Json>{changed}));
+
+  // Written whole, yet too deep to read back: the list fails until the record goes.
+  Json deep = Json::array();
+  for (int level = 0; level < 200; ++level) deep = Json::array({deep});
+  ASSERT_TRUE(database.upsert_resource("payee", "deep", std::nullopt, deep));
+  auto refused = database.list_resources("payee");
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().find("deeper than 128"), std::string::npos) << refused.error();
+  ASSERT_TRUE(database.delete_resource("payee", "deep"));
+  EXPECT_EQ(values(), (std::vector<Json>{changed, p2}));
+
+  // Another connection's commit drops every kept payload; a row it broke fails the list.
+  raw.exec(R"(UPDATE private_resources SET payload_json = '{"name":"Outside","id":"p2"}' WHERE id = 'p2')");
+  EXPECT_EQ(values(), (std::vector<Json>{changed, outside}));
+  raw.exec("UPDATE private_resources SET payload_json = X'7B7D' WHERE id = 'p1'");
+  auto broken = database.list_resources("payee");
+  ASSERT_FALSE(broken);
+  EXPECT_NE(broken.error().find("Invalid column type Blob"), std::string::npos) << broken.error();
 }
 
 TEST_F(ResourceStore, CopiesWritingFromManyThreadsAreSerialised) {

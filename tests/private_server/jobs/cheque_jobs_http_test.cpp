@@ -1,5 +1,6 @@
 #include <regex>
 
+#include "private_server/database/listed_values.hpp"
 #include "private_server/database/raw_database.hpp"
 #include "private_server/jobs/jobs_host.hpp"
 
@@ -66,7 +67,7 @@ TEST_F(ChequeJobs, SavingAgainReplacesTheJobWithAFreshCreationTime) {
                          {"updatedAt", again.at("updatedAt")}}))
       << "replaced whole, memo gone";
   EXPECT_GT(again.at("createdAt").get<std::string>(), first.at("createdAt").get<std::string>());
-  EXPECT_EQ(storage().list_resources("cheque-job").value(), std::vector<Json>{again});
+  EXPECT_EQ(listed_values(storage().list_resources("cheque-job").value()), std::vector<Json>{again});
 
   // A createdAt that the body carries is kept whatever it holds.
   for (const Json& created : {Json(nullptr), Json(5), Json("then")}) {
@@ -103,7 +104,7 @@ TEST_F(ChequeJobs, DeletingRemovesExactlyTheNamedJob) {
   for (const char* job_id : {" j2", "j1", "j1", "never-there"}) {
     EXPECT_EQ(ok(send_json("DELETE", jobs_path, {{"jobId", job_id}})), (Json{{"success", true}})) << job_id;
   }
-  EXPECT_EQ(storage().list_resources("cheque-job").value(), std::vector<Json>{kept});
+  EXPECT_EQ(listed_values(storage().list_resources("cheque-job").value()), std::vector<Json>{kept});
 }
 
 TEST_F(ChequeJobs, BadRequestsAreRefusedAndChangeNothing) {
@@ -134,15 +135,15 @@ TEST_F(ChequeJobs, BadRequestsAreRefusedAndChangeNothing) {
     EXPECT_EQ(answer.status, 400) << c.method << " " << c.path << " " << c.body;
     EXPECT_EQ(json_of(answer), c.error) << c.method << " " << c.path << " " << c.body;
   }
-  EXPECT_EQ(storage().list_resources("cheque-job").value(), std::vector<Json>{kept});
-  EXPECT_EQ(storage().list_resources("payment-voucher").value(), std::vector<Json>{});
+  EXPECT_EQ(listed_values(storage().list_resources("cheque-job").value()), std::vector<Json>{kept});
+  EXPECT_EQ(listed_values(storage().list_resources("payment-voucher").value()), std::vector<Json>{});
 
   // No updating a job in place, and no deleting a voucher.
   for (const auto& [method, path] : {std::pair{"PUT", jobs_path}, std::pair{"PUT", vouchers_path},
                                      std::pair{"DELETE", vouchers_path}}) {
     EXPECT_EQ(send_json(method, path, {{"jobId", "j1"}}).status, 405) << method << " " << path;
   }
-  EXPECT_EQ(storage().list_resources("cheque-job").value(), std::vector<Json>{kept});
+  EXPECT_EQ(listed_values(storage().list_resources("cheque-job").value()), std::vector<Json>{kept});
 }
 
 const GuardedRequest job_requests[] = {
@@ -161,8 +162,8 @@ TEST_F(ChequeJobs, OnlyTheHostAndPairedWorkstationsReachJobsAndVouchers) {
   expect_gate_refuses(job_requests, {"MAC-BANKS-HOST"});
   // The gate comes before any look at the body.
   EXPECT_EQ(json_of(send_json("POST", jobs_path, Json::array(), stranger_device)), not_paired);
-  EXPECT_EQ(storage().list_resources("cheque-job").value(), std::vector<Json>{job});
-  EXPECT_EQ(storage().list_resources("payment-voucher").value(), std::vector<Json>{});
+  EXPECT_EQ(listed_values(storage().list_resources("cheque-job").value()), std::vector<Json>{job});
+  EXPECT_EQ(listed_values(storage().list_resources("payment-voucher").value()), std::vector<Json>{});
 
   expect_paired_workstation_served(job_requests);
   EXPECT_FALSE(stored("cheque-job", "j1"));

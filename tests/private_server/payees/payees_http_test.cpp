@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "private_server/api/handler_registry.hpp"
+#include "private_server/database/listed_values.hpp"
 #include "private_server/database/raw_database.hpp"
 #include "private_server/server/test_host.hpp"
 #include "support/json.hpp"
@@ -175,11 +176,11 @@ TEST_F(Payees, UpdateAnswersNullWhenAnotherPayeeHasTheName) {
       {"p-eve", "42", false},          // a stored name that is no text never matches
   };
   for (const auto& c : cases) {
-    const std::vector<Json> before = storage().list_resources("payee").value();
+    const std::vector<Json> before = listed_values(storage().list_resources("payee").value());
     const Json answer = ok("PUT", Json{{"payeeId", c.payee_id}, {"name", c.name}});
     if (c.duplicate) {
       EXPECT_EQ(answer, (Json{{"payee", nullptr}})) << c.name;
-      EXPECT_EQ(storage().list_resources("payee").value(), before) << c.name << ": nothing stored";
+      EXPECT_EQ(listed_values(storage().list_resources("payee").value()), before) << c.name << ": nothing stored";
     } else {
       EXPECT_EQ(answer.at("payee").at("name"), c.name);
       EXPECT_EQ(stored(c.payee_id).value().at("name"), c.name);
@@ -233,7 +234,7 @@ TEST_F(Payees, BadRequestsAreRefusedAndStoreNothing) {
     EXPECT_EQ(answer.status, 400) << c.method << " " << c.body;
     EXPECT_EQ(json_of(answer), c.error) << c.method << " " << c.body;
   }
-  EXPECT_EQ(storage().list_resources("payee").value(), std::vector<Json>{existing});
+  EXPECT_EQ(listed_values(storage().list_resources("payee").value()), std::vector<Json>{existing});
 
   // An empty body is the framework's refusal, before the handler looks for payeeId.
   const auto empty = send(body_request("DELETE", path, "application/json", "", "X-Device-Id: mac-PAYEES-HOST\r\n"));
@@ -270,7 +271,7 @@ TEST_F(Payees, OnlyTheHostAndPairedWorkstationsReachPayees) {
   expect_refused(std::nullopt, not_paired, 403);
   expect_refused("MAC-PAYEES-HOST", not_paired, 403);
   expect_refused("mac-REVOKED", removed, 403);
-  EXPECT_EQ(storage().list_resources("payee").value(), std::vector<Json>{original});
+  EXPECT_EQ(listed_values(storage().list_resources("payee").value()), std::vector<Json>{original});
   // The gate comes before any look at the body.
   EXPECT_EQ(call("POST", Json::array(), "mac-NOBODY").status, 403);
 

@@ -159,7 +159,22 @@ int main() {
         exit_code = 1;
       }
     }
+    // A write makes a new list: the written record is parsed, the others' payloads are shared.
+    std::vector<double> after_write_seconds;
+    for (int run = 0; run < list_runs && exit_code == 0; ++run) {
+      const Json& record = records[static_cast<size_t>(run)];
+      if (!database->upsert_resource("general-cheque", record.at("id").get<std::string>(),
+                                     record.at("chequebookId").get<std::string>(), record)) {
+        exit_code = 1;
+      }
+      const auto start = Clock::now();
+      auto listed = database->list_resources("general-cheque");
+      after_write_seconds.push_back(seconds_since(start));
+      if (!listed || listed->size() != static_cast<size_t>(record_count)) exit_code = 1;
+    }
     if (exit_code == 0) {
+      std::printf("list_resources right after a write of one record: median %.3f ms\n",
+                  median_ms(after_write_seconds));
       const double stored_ms = median_ms(stored_seconds);
       const double parsed_ms = median_ms(parsed_seconds);
       std::printf("list of %d records as stored texts: median %.3f ms = %.3f x the raw read (target under 20 ms)\n",

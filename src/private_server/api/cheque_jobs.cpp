@@ -4,9 +4,9 @@
 #include <string_view>
 #include <utility>
 
-#include "private_server/api/asset_urls.hpp"
 #include "private_server/api/workstation_gate.hpp"
 #include "private_server/api/records.hpp"
+#include "private_server/api/stored_answers.hpp"
 #include "support/text.hpp"
 
 namespace tolvane::private_server {
@@ -39,17 +39,11 @@ HandlerResult create_job(const ApiState& state, const Headers& headers, support:
 }
 
 // Every record of the kind, most recently updated first, with asset URLs on the caller's address.
-HandlerResult list_jobs(const ApiState& state, const Headers& headers, std::string_view kind) {
-  if (auto caller = authorized_registration(state, headers); !caller) return caller;
-  auto records = state.database.list_resources(kind);
+TextResult list_jobs(const ApiState& state, const Headers& headers, std::string_view kind) {
+  if (auto caller = authorized_registration(state, headers); !caller) return std::unexpected(caller.error());
+  auto records = state.database.stored_resources(kind);
   if (!records) return api_error(500, records.error());
-  support::Json jobs = support::Json::array();
-  for (const auto& stored : *records) {
-    support::Json record = *stored;
-    rewrite_asset_urls(record, headers);
-    jobs.push_back(std::move(record));
-  }
-  return support::Json{{"jobs", std::move(jobs)}};
+  return JsonText{*whole_list_answer(**records, "jobs", headers)};
 }
 
 }  // namespace
@@ -72,7 +66,7 @@ HandlerResult create_voucher(const ApiState& state, const Headers& headers, supp
   return create_job(state, headers, std::move(body), voucher_type);
 }
 
-HandlerResult list_vouchers(const ApiState& state, const Headers& headers) {
+TextResult list_vouchers(const ApiState& state, const Headers& headers) {
   return list_jobs(state, headers, voucher_type);
 }
 

@@ -17,6 +17,6 @@ HandlerResult delete_cheque_job(const ApiState& state, const Headers& headers, s
 HandlerResult create_voucher(const ApiState& state, const Headers& headers, support::Json body);
 
 // GET /api/app/payment-vouchers: every voucher, most recently updated first.
-HandlerResult list_vouchers(const ApiState& state, const Headers& headers);
+TextResult list_vouchers(const ApiState& state, const Headers& headers);
 
 }  // namespace tolvane::private_server

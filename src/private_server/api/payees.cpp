@@ -7,6 +7,7 @@
 #include "private_server/api/unicode_case.hpp"
 #include "private_server/api/workstation_gate.hpp"
 #include "private_server/api/records.hpp"
+#include "private_server/api/stored_answers.hpp"
 #include "support/text.hpp"
 
 namespace tolvane::private_server {
@@ -52,13 +53,11 @@ HandlerResult store_payee(const ApiState& state, support::Json body) {
 
 }  // namespace
 
-HandlerResult list_payees(const ApiState& state, const Headers& headers) {
-  if (auto caller = authorized_registration(state, headers); !caller) return caller;
-  auto payees = state.database.list_resources(payee_type);
+TextResult list_payees(const ApiState& state, const Headers& headers) {
+  if (auto caller = authorized_registration(state, headers); !caller) return std::unexpected(caller.error());
+  auto payees = state.database.stored_resources(payee_type);
   if (!payees) return api_error(500, payees.error());
-  support::Json list = support::Json::array();
-  for (const auto& payee : *payees) list.push_back(*payee);
-  return support::Json{{"payees", std::move(list)}};
+  return JsonText{*stored_list_answer(**payees, "payees")};
 }
 
 HandlerResult create_payee(const ApiState& state, const Headers& headers, support::Json body) {

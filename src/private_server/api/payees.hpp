@@ -6,7 +6,7 @@
 namespace tolvane::private_server {
 
 // GET /api/app/payees: every payee, most recently updated first.
-HandlerResult list_payees(const ApiState& state, const Headers& headers);
+TextResult list_payees(const ApiState& state, const Headers& headers);
 
 // POST /api/app/payees: stores the body as a new payee. Duplicate names are allowed here;
 // the directory page refuses them before it sends.

@@ -10,6 +10,11 @@ namespace {
 // record without it is answered exactly as it is stored.
 bool names_assets(const StoredRecord& record) { return record.text.find("/assets/") != std::string::npos; }
 
+// `{"<member>":[` as the JSON writer writes it.
+std::string list_opening(std::string_view member) {
+  return "{" + support::to_compact_json(support::Json(std::string(member))) + ":[";
+}
+
 }  // namespace
 
 std::string record_answer_text(const StoredRecord& record, const Headers& headers) {
@@ -33,8 +38,7 @@ std::shared_ptr<const std::string> whole_list_answer(const StoredList& list, std
                                                      const Headers& headers) {
   const std::string name = "answer for " + asset_host_address(headers);
   return list.memo.remembered<std::string>(name, [&] {
-    std::string out = support::to_compact_json(support::Json(std::string(member))) + ":[";
-    out.insert(0, "{");
+    std::string out = list_opening(member);
     for (size_t i = 0; i < list.records.size(); ++i) {
       const StoredRecord& record = *list.records[i];
       if (i) out += ',';
@@ -43,6 +47,17 @@ std::shared_ptr<const std::string> whole_list_answer(const StoredList& list, std
         return record_answer_text(record, headers);
       });
       else out += record.text;
+    }
+    return out + "]}";
+  });
+}
+
+std::shared_ptr<const std::string> stored_list_answer(const StoredList& list, std::string_view member) {
+  return list.memo.remembered<std::string>("answer as stored", [&] {
+    std::string out = list_opening(member);
+    for (size_t i = 0; i < list.records.size(); ++i) {
+      if (i) out += ',';
+      out += list.records[i]->text;
     }
     return out + "]}";
   });

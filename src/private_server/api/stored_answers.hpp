@@ -25,6 +25,10 @@ void append_record_array(std::string& out, const std::vector<const StoredRecord*
 std::shared_ptr<const std::string> whole_list_answer(const StoredList& list, std::string_view member,
                                                      const Headers& headers);
 
+// {"<member>":[every record of the list as stored]}, kept with the list: for lists that
+// answer their records unchanged.
+std::shared_ptr<const std::string> stored_list_answer(const StoredList& list, std::string_view member);
+
 // Appends `"key":` and the value's compact JSON.
 void append_member(std::string& out, std::string_view key, const support::Json& value);
 

@@ -224,6 +224,14 @@ struct StoredLists : BanksHost {
       EXPECT_EQ(banks.body,
                 support::to_compact_json(Json{{"banks", rewritten(every_row(file(), "bank"), headers)}}))
           << moment << " via " << host_header;
+      const auto vouchers = get("/api/app/payment-vouchers", host_device, host_header);
+      EXPECT_EQ(vouchers.body,
+                support::to_compact_json(Json{{"jobs", rewritten(every_row(file(), "payment-voucher"), headers)}}))
+          << moment << " via " << host_header;
+      // Payees are answered as stored, asset URLs included.
+      const auto payees = get("/api/app/payees", host_device, host_header);
+      EXPECT_EQ(payees.body, support::to_compact_json(Json{{"payees", every_row(file(), "payee")}}))
+          << moment << " via " << host_header;
     }
   }
 
@@ -271,6 +279,12 @@ Json job(int i) {
   return record;
 }
 
+Json payee(int i) {
+  Json record = {{"id", "p" + std::to_string(i)}, {"name", i % 2 ? "Payee \xcf\x83 " + std::to_string(i) : "Dana"}};
+  if (i % 3 == 0) record["logoUrl"] = "http://old:3584/assets/payee-" + std::to_string(i) + ".png";
+  return record;
+}
+
 TEST_F(StoredLists, AnswersEqualTheStraightforwardPathAcrossWrites) {
   for (int i = 0; i < 40; ++i) save("/api/app/general-cheques", cheque(i));
   for (int i = 0; i < 24; ++i) save("/api/app/cheque-jobs", job(i));
@@ -278,6 +292,8 @@ TEST_F(StoredLists, AnswersEqualTheStraightforwardPathAcrossWrites) {
     save("/api/app/banks", {{"id", "bank-" + std::to_string(i)}, {"name", "Bank " + std::to_string(i)},
                             {"logoUrl", i % 2 ? "http://x/assets/logo-" + std::to_string(i) + ".png" : ""}});
   }
+  for (int i = 0; i < 8; ++i) save("/api/app/payment-vouchers", job(100 + i));
+  for (int i = 0; i < 5; ++i) save("/api/app/payees", payee(i));
   expect_same_answers("after the first saves");
   expect_same_answers("read again");
 
@@ -297,6 +313,11 @@ TEST_F(StoredLists, AnswersEqualTheStraightforwardPathAcrossWrites) {
   EXPECT_EQ(send_json("DELETE", "/api/app/cheque-jobs", {{"jobId", "j3"}}).status, 200);
   save("/api/app/cheque-jobs", job(30));
   save("/api/app/banks", {{"id", "bank-0"}, {"name", "Bank Zero"}, {"logoUrl", "http://y/assets/zero.png"}}, "PUT");
+  save("/api/app/payment-vouchers", job(101));
+  Json renamed = payee(2);
+  renamed["payeeId"] = renamed["id"];
+  renamed["name"] = "Renamed \xc3\x89lodie";
+  save("/api/app/payees", renamed, "PUT");
   expect_same_answers("after updates and deletes");
 
   // Another connection's writes (a repair, another process) are read back too.
@@ -304,6 +325,8 @@ TEST_F(StoredLists, AnswersEqualTheStraightforwardPathAcrossWrites) {
   outside["payee"] = "Written Elsewhere";
   store("general-cheque", outside, "cb-A");
   store("cheque-job", job(51));
+  store("payment-voucher", job(102));
+  store("payee", payee(3));
   RawDatabase(file()).exec("DELETE FROM private_resources WHERE resource_type = 'bank' AND id = 'bank-3'");
   expect_same_answers("after another connection wrote");
 }

@@ -155,7 +155,8 @@ export async function renderChequeImage(
   const size = rasterSize(template, printPreferences);
   canvas.width = size.width;
   canvas.height = size.height;
-  const context = canvas.getContext("2d");
+  // Drawn as the painters draw (a canvas in memory), so a page looks the same either way.
+  const context = canvas.getContext("2d", { willReadFrequently: true });
   if (!context) throw new Error("Failed to create cheque print canvas context.");
   drawChequeRaster(context, { template, cheque, printableFieldVisibility, printPreferences }, background);
   return URL.createObjectURL(await canvasBlob(canvas));

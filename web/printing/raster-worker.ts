@@ -57,7 +57,9 @@ let pageCanvas: { context: OffscreenCanvasRenderingContext2D; readCost: ReadCost
 
 function canvasOfSize(width: number, height: number) {
   if (pageCanvas?.context.canvas.width !== width || pageCanvas.context.canvas.height !== height) {
-    const context = new OffscreenCanvas(width, height).getContext("2d");
+    // Every page is read back: a canvas kept in memory draws and reads a page in a tenth of
+    // the time of one on the graphics process (WebKitGTK), with the glyphs in the same places.
+    const context = new OffscreenCanvas(width, height).getContext("2d", { willReadFrequently: true });
     if (!context) throw new Error("Failed to create cheque print canvas context.");
     pageCanvas = { context, readCost: measureReadCost(context, width, height) };
   }

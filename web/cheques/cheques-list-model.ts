@@ -1,7 +1,7 @@
 // The filters, paging and row texts of the cheques directory and reconciliation.
 import { shortMonthNames } from "../app/common/dates.ts";
 import type { StoredGeneralCheque } from "./general-cheque-model.ts";
-import type { Pagination } from "./general-cheque-queries.ts";
+import type { Pagination } from "../app/common/records.ts";
 
 export type ChequesListMode = "directory" | "reconciliation";
 

@@ -2,11 +2,10 @@
 // statuses, payment-detail rows, the cheque-number range and its next-number suggestion,
 // the total, and the bodies sent to the host.
 import { normalizeName } from "../app/common/names.ts";
-import type { Payee } from "../app/common/records.ts";
+import type { Bank, ChequeTemplate, Payee, PaymentDetail } from "../app/common/records.ts";
 import { formatDate } from "../app/common/dates.ts";
 import { formatMinorUnits, sumAmounts } from "../printing/money.ts";
 import { noCrossing } from "../printing/crossing-options.ts";
-import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 import { storedNumber } from "./chequebook-model.ts";
 
 export const chequeStatuses = ["Issued", "Received", "Delivered", "Honored", "Dishonored", "Canceled"] as const;
@@ -15,15 +14,6 @@ export type ChequeStatus = (typeof chequeStatuses)[number];
 // Stored records may hold any text; anything but one of the six reads as "Issued".
 export function normalizeChequeStatus(status: unknown): ChequeStatus {
   return chequeStatuses.find((each) => each === status) ?? "Issued";
-}
-
-export interface PaymentDetail {
-  id: string;
-  docNo: string;
-  date: string;
-  refNo: string;
-  description: string;
-  amount: string;
 }
 
 export interface PaymentDetailRow extends PaymentDetail {

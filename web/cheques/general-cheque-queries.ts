@@ -2,19 +2,11 @@
 // so one invalidation of that prefix refreshes the entry page and both lists.
 import { queryOptions } from "@tanstack/react-query";
 import { listGeneralCheques } from "../host/records-api.ts";
+import type { Pagination } from "../app/common/records.ts";
 import type { StoredGeneralCheque } from "./general-cheque-model.ts";
 
 export const generalChequesKey = ["general-cheques"] as const;
 export const chequebookChequesKey = (chequebookId: string) => ["general-cheques", chequebookId] as const;
-
-export interface Pagination {
-  page: number;
-  pageSize: number;
-  total: number;
-  totalPages: number;
-  hasPreviousPage: boolean;
-  hasNextPage: boolean;
-}
 
 export interface ChequeListAnswer {
   cheques: StoredGeneralCheque[];

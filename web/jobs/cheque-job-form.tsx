@@ -12,7 +12,7 @@ import { Label } from "../app/ui/label.tsx";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../app/ui/select.tsx";
 import { ToggleGroup, ToggleGroupItem } from "../app/ui/toggle-group.tsx";
 import { decimalPlaceOptions, formatAmountInput } from "../printing/money.ts";
-import { currencies } from "../printing/words.ts";
+import { CurrencySelect } from "../app/ui/currency-select.tsx";
 import { chooseDecimalPlaces, choosePaymentOption, countDigits, countFromDigits, countNotice, frequencyOptionsFor } from "./cheque-job-form-rules.ts";
 import { paymentOptions, type ChequeJobValues } from "./cheque-job-record.ts";
 
@@ -100,18 +100,7 @@ export function ChequeJobForm({
           />
         </Field>
         <Field label="Currency" htmlFor="job-currency">
-          <Select value={values.currencyCode} onValueChange={set("currencyCode")}>
-            <SelectTrigger id="job-currency">
-              <SelectValue placeholder="Select currency" />
-            </SelectTrigger>
-            <SelectContent>
-              {currencies.map((currency) => (
-                <SelectItem key={currency.code} value={currency.code}>
-                  {currency.code}
-                </SelectItem>
-              ))}
-            </SelectContent>
-          </Select>
+          <CurrencySelect id="job-currency" value={values.currencyCode} onChange={set("currencyCode")} />
         </Field>
         <Field label="Decimal" htmlFor="job-decimal">
           <Select

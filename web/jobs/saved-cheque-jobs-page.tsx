@@ -8,7 +8,7 @@ import { ConfirmRemovalDialog } from "../app/widgets/confirm-removal-dialog.tsx"
 import { DateRangePicker } from "../app/widgets/date-range-picker.tsx";
 import { errorText } from "../app/common/error-text.ts";
 import { LoadingScreen } from "../app/frame/loading-screen.tsx";
-import type { ChequeJob } from "../app/common/records.ts";
+import type { ChequeJob, Pagination } from "../app/common/records.ts";
 import { Button } from "../app/ui/button.tsx";
 import { Input } from "../app/ui/input.tsx";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../app/ui/select.tsx";
@@ -29,15 +29,6 @@ import {
 } from "./saved-lists-model.ts";
 
 type StoredJob = Record<string, unknown> & { id: string };
-
-interface Pagination {
-  page: number;
-  pageSize: number;
-  total: number;
-  totalPages: number;
-  hasPreviousPage: boolean;
-  hasNextPage: boolean;
-}
 
 interface ChequeJobsAnswer {
   filters?: { options?: { banks?: { id: string; name: string }[] } };

@@ -108,16 +108,6 @@ describe("print page PNGs", () => {
     expect(firstDifference(await decoded(png, page.width, page.height), page.pixels)).toBe(-1);
   });
 
-  it.each([
-    ["landscape", null],
-    ["portrait, both flips", turned("portrait", true, true)],
-  ] as const)("%s: decoded exactly when every area is read in one call", async (_, printPreferences) => {
-    const page = paint({ template, cheque: accented, printPreferences });
-    const roundTrips = { perCall: 1000, perPixel: 0 };
-    const png = canvasPagePng(page.context, page.width, page.height, page.inked, roundTrips);
-    expect(firstDifference(await decoded(png, page.width, page.height), page.pixels)).toBe(-1);
-  });
-
   // Glyph bounds that fell short: the ink crosses the margin's edge, so the whole canvas is read.
   it.each<[string, (rect: PixelRect) => PixelRect]>([
     ["each inked area's middle half", (r) => ({ left: (3 * r.left + r.right) / 4, top: (3 * r.top + r.bottom) / 4, right: (r.left + 3 * r.right) / 4, bottom: (r.top + 3 * r.bottom) / 4 })],

@@ -3,7 +3,7 @@
 // page's edges) come back as exactly the pixels of a white page with those areas.
 import { crc32, inflateSync } from "node:zlib";
 import { describe, expect, it } from "vitest";
-import { pagePng, readAreas, rectsToRead } from "./page-png.ts";
+import { pagePng, readAreas } from "./page-png.ts";
 import { whitePixel, type PixelArea } from "./page-rows-zlib.ts";
 
 const ink = 0xff2d1507; // opaque #07152d as a little-endian word
@@ -107,20 +107,5 @@ describe("readAreas", () => {
     ],
   ])("%s", (_, inked, expected) => {
     expect(readAreas(inked, 100, 100)).toEqual(expected);
-  });
-});
-
-describe("rectsToRead", () => {
-  const apart = [
-    { left: 0, top: 0, right: 100, bottom: 10 },
-    { left: 0, top: 50, right: 100, bottom: 60 },
-  ];
-  const box = [{ left: 0, top: 0, right: 100, bottom: 60 }];
-  it.each([
-    ["reads each area by itself where a call costs little", { perCall: 0.01, perPixel: 0.001 }, apart, apart],
-    ["reads the areas' box in one call where calls cost more than the pixels between", { perCall: 5, perPixel: 0.001 }, apart, box],
-    ["keeps a single area as it is", { perCall: 5, perPixel: 0.001 }, box, box],
-  ])("%s", (_, cost, rects, expected) => {
-    expect(rectsToRead(rects, cost)).toEqual(expected);
   });
 });

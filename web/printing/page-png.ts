@@ -117,64 +117,19 @@ function ringIsWhite(area: PixelArea, canvasWidth: number, canvasHeight: number)
   );
 }
 
-type PixelReader = Pick<OffscreenCanvasRenderingContext2D, "getImageData" | "fillRect" | "fillStyle">;
+type PixelReader = Pick<OffscreenCanvasRenderingContext2D, "getImageData">;
 
 function readArea(context: PixelReader, { left, top, right, bottom }: PixelRect): PixelArea {
   const { data } = context.getImageData(left, top, right - left, bottom - top);
   return { left, top, width: right - left, height: bottom - top, pixels: new Uint32Array(data.buffer, data.byteOffset, data.length / 4) };
 }
 
-/** What reading a canvas's pixels back costs here, in milliseconds: a call, and a pixel. */
-export interface ReadCost {
-  perCall: number;
-  perPixel: number;
-}
-
-/** Pixels read a few rectangles at a time: each its own call. */
-const cheapCalls: ReadCost = { perCall: 0, perPixel: 1 };
-
-/**
- * Times reads of this canvas. Where it is drawn on the graphics card every read is a round
- * trip costing about as much as reading the whole canvas; on the processor a read costs
- * only its pixels.
- */
-export function measureReadCost(context: PixelReader, width: number, height: number): ReadCost {
-  const calls = 10;
-  // Drawn on, as a page will be; the first read may set up the way back.
-  context.fillStyle = "#ffffff";
-  context.fillRect(0, 0, width, height);
-  context.getImageData(0, 0, 1, 1);
-  let started = performance.now();
-  for (let i = 0; i < calls; i += 1) context.getImageData(i, 0, 1, 1);
-  const perCall = (performance.now() - started) / calls;
-  started = performance.now();
-  for (let i = 0; i < 2; i += 1) context.getImageData(0, 0, width, height);
-  const whole = (performance.now() - started) / 2;
-  return { perCall, perPixel: Math.max(whole - perCall, 0) / (width * height) };
-}
-
-const pixelCount = (rect: PixelRect) => (rect.right - rect.left) * (rect.bottom - rect.top);
-
-/** The rectangles to read: each by itself, or all in one read of their bounding box where that costs less. */
-export function rectsToRead(rects: readonly PixelRect[], cost: ReadCost): readonly PixelRect[] {
-  if (rects.length < 2) return rects;
-  const box = {
-    left: Math.min(...rects.map((rect) => rect.left)),
-    top: Math.min(...rects.map((rect) => rect.top)),
-    right: Math.max(...rects.map((rect) => rect.right)),
-    bottom: Math.max(...rects.map((rect) => rect.bottom)),
-  };
-  const apart = rects.length * cost.perCall + rects.reduce((sum, rect) => sum + pixelCount(rect), 0) * cost.perPixel;
-  return cost.perCall + pixelCount(box) * cost.perPixel < apart ? [box] : rects;
-}
-
 /**
  * A canvas filled white and then inked within `inked` (canvas pixels: every rectangle
  * drawn in, though glyph bounds may fall a little short), as a PNG of exactly its pixels.
- * `cost` (from `measureReadCost`) chooses how the inked areas are read.
  */
-export function canvasPagePng(context: PixelReader, width: number, height: number, inked: readonly PixelRect[], cost = cheapCalls): Blob {
-  const areas = rectsToRead(readAreas(inked, width, height), cost).map((rect) => readArea(context, rect));
+export function canvasPagePng(context: PixelReader, width: number, height: number, inked: readonly PixelRect[]): Blob {
+  const areas = readAreas(inked, width, height).map((rect) => readArea(context, rect));
   if (areas.every((area) => ringIsWhite(area, width, height))) return pagePng(width, height, areas);
   return pagePng(width, height, [readArea(context, { left: 0, top: 0, right: width, bottom: height })]);
 }

@@ -59,8 +59,8 @@ function workersCanPaint(): boolean {
 /**
  * Starts the painters and their fonts ahead of the first page, so pressing Print remains
  * the only wait. Given the size pages will have, each painter also makes its canvas of
- * that size and draws a glyph on it (where canvases are drawn on the graphics card, the
- * first drawing on one costs far more than a page). Paints no page.
+ * that size and draws a glyph on it (a fresh canvas and its first drawing cost more than
+ * a page). Paints no page.
  */
 export function startPrintPainters(pagesOf?: SizedTemplate, printPreferences?: PrintPreferences | null): void {
   if (!workersCanPaint()) return;

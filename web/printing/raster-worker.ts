@@ -8,7 +8,7 @@ import vietnameseUrl from "@fontsource-variable/space-grotesk/files/space-grotes
 import type { DrawingTemplate } from "./cheque-fields.ts";
 import { drawChequeRaster, rasterSize, type ChequeDrawing } from "./cheque-raster.ts";
 import { chequeFont, chequeFontFamily } from "./line-fit.ts";
-import { canvasPagePng, measureReadCost, type ReadCost } from "./page-png.ts";
+import { canvasPagePng } from "./page-png.ts";
 
 /** A page's drawing less its template, which the painter was sent once before. */
 export type PageOfTemplate = Omit<ChequeDrawing, "template">;
@@ -51,17 +51,16 @@ async function prepare(): Promise<void> {
   if (!new OffscreenCanvas(1, 1).getContext("2d")) throw new Error("no canvas context");
 }
 
-// One canvas for every page of one size (a fresh one costs more than drawing the page),
-// with what reading it back costs.
-let pageCanvas: { context: OffscreenCanvasRenderingContext2D; readCost: ReadCost } | null = null;
+// One canvas for every page of one size: a fresh one costs more than drawing the page.
+let pageCanvas: OffscreenCanvasRenderingContext2D | null = null;
 
-function canvasOfSize(width: number, height: number) {
-  if (pageCanvas?.context.canvas.width !== width || pageCanvas.context.canvas.height !== height) {
+function canvasOfSize(width: number, height: number): OffscreenCanvasRenderingContext2D {
+  if (pageCanvas?.canvas.width !== width || pageCanvas.canvas.height !== height) {
     // Every page is read back: a canvas kept in memory draws and reads a page in a tenth of
     // the time of one on the graphics process (WebKitGTK), with the glyphs in the same places.
     const context = new OffscreenCanvas(width, height).getContext("2d", { willReadFrequently: true });
     if (!context) throw new Error("Failed to create cheque print canvas context.");
-    pageCanvas = { context, readCost: measureReadCost(context, width, height) };
+    pageCanvas = context;
   }
   return pageCanvas;
 }
@@ -70,7 +69,7 @@ function canvasOfSize(width: number, height: number) {
 // canvas first, so the glyph never shows.
 function warm(width: number, height: number): void {
   try {
-    const { context } = canvasOfSize(width, height);
+    const context = canvasOfSize(width, height);
     context.font = chequeFont(16);
     context.fillText("0", 0, 0);
     context.getImageData(0, 0, 1, 1);
@@ -82,12 +81,12 @@ function warm(width: number, height: number): void {
 function paint(id: number, drawing: ChequeDrawing): void {
   try {
     const { width, height } = rasterSize(drawing.template, drawing.printPreferences);
-    const { context, readCost } = canvasOfSize(width, height);
+    const context = canvasOfSize(width, height);
     // The page fills the whole canvas first, so nothing of the last page shows through.
     context.save();
     const inked = drawChequeRaster(context, drawing);
     context.restore();
-    post({ kind: "page", id, url: URL.createObjectURL(canvasPagePng(context, width, height, inked, readCost)) });
+    post({ kind: "page", id, url: URL.createObjectURL(canvasPagePng(context, width, height, inked)) });
   } catch (error) {
     post({ kind: "failed", id, error: error instanceof Error ? error.message : String(error) });
   }

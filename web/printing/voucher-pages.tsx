@@ -2,6 +2,7 @@
 // its cheques need, or a general-cheque voucher of one page with its payment details.
 // Every record text is shown as text; nothing here is read as markup.
 import type { CSSProperties, ReactNode } from "react";
+import type { PaymentDetail } from "../app/common/records.ts";
 import { cn } from "../app/ui/cn.ts";
 import {
   chequeRemarks,
@@ -14,19 +15,10 @@ import {
   type VoucherDetails,
 } from "./voucher-model.ts";
 
-export interface VoucherPaymentDetail {
-  id: string;
-  docNo: string;
-  date: string;
-  refNo: string;
-  description: string;
-  amount: string;
-}
-
 /** The variant, and what only a general-cheque voucher shows. */
 export interface VoucherVariantInputs {
   variant?: "job" | "general";
-  paymentDetails?: readonly VoucherPaymentDetail[];
+  paymentDetails?: readonly PaymentDetail[];
   chequeNumber?: string | number | null;
   chequeDate?: string;
   issueDate?: string;
@@ -231,7 +223,7 @@ function JobVoucherPages(props: VoucherPagesProps & { printMode: boolean }) {
 function GeneralVoucherPage(props: VoucherPagesProps & { printMode: boolean }) {
   const details = props.paymentDetails ?? [];
   const chequeNumber = props.chequeNumber === null || props.chequeNumber === undefined ? "" : String(props.chequeNumber);
-  const rows: VoucherPaymentDetail[] =
+  const rows: PaymentDetail[] =
     details.length > 0
       ? [...details]
       : [{ id: "memo", docNo: "", date: "", refNo: "", description: props.memo, amount: props.totalAmount }];

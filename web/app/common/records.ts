@@ -117,3 +117,23 @@ export interface PayeeValues {
   phone: string;
   address: string;
 }
+
+/** One line of a general cheque's payment details, on its voucher too. */
+export interface PaymentDetail {
+  id: string;
+  docNo: string;
+  date: string;
+  refNo: string;
+  description: string;
+  amount: string;
+}
+
+/** Where a page of a paged list stands, as the host answers it. */
+export interface Pagination {
+  page: number;
+  pageSize: number;
+  total: number;
+  totalPages: number;
+  hasPreviousPage: boolean;
+  hasNextPage: boolean;
+}

@@ -1,4 +1,5 @@
 // Payment-detail rows for a general cheque: one invoice line per row.
+import type { PaymentDetail } from "../../app/common/records.ts";
 import {
   amountError,
   dateError,
@@ -10,13 +11,7 @@ import {
 import { cellText, parseAmountCell, parseDateCell } from "./sheet-cells.ts";
 import type { SheetTable } from "./sheet-reader.ts";
 
-export interface ImportedPaymentDetail {
-  docNo: string;
-  date: string;
-  refNo: string;
-  description: string;
-  amount: string;
-}
+export type ImportedPaymentDetail = Omit<PaymentDetail, "id">;
 
 export interface PaymentDetailImportData {
   sheetName: string;

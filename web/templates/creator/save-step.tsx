@@ -7,7 +7,7 @@ import { Input } from "../../app/ui/input.tsx";
 import { Label } from "../../app/ui/label.tsx";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../app/ui/select.tsx";
 import { decimalPlaceOptions, formatAmountInput } from "../../printing/money.ts";
-import { currencies } from "../../printing/words.ts";
+import { CurrencySelect } from "../../app/ui/currency-select.tsx";
 import { ErrorBox } from "../../app/widgets/error-box.tsx";
 import type { TemplateField } from "../../app/common/records.ts";
 import { A4PagePreview } from "./a4-page-preview.tsx";
@@ -134,18 +134,7 @@ export function SaveStep(props: SaveStepProps) {
         <div className="grid gap-4 sm:grid-cols-2">
           <div className="grid gap-1.5">
             <Label htmlFor="template-currency">Default Currency</Label>
-            <Select value={props.currency} onValueChange={props.onCurrencyChange}>
-              <SelectTrigger id="template-currency">
-                <SelectValue placeholder="Select currency" />
-              </SelectTrigger>
-              <SelectContent>
-                {currencies.map((currency) => (
-                  <SelectItem key={currency.code} value={currency.code}>
-                    {currency.code}
-                  </SelectItem>
-                ))}
-              </SelectContent>
-            </Select>
+            <CurrencySelect id="template-currency" value={props.currency} onChange={props.onCurrencyChange} />
           </div>
           <div className="grid gap-1.5">
             <Label htmlFor="template-decimals">Decimal Places</Label>

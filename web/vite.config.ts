@@ -33,6 +33,7 @@ export default defineConfig({
           name: "browser",
           include: ["**/*.browser.test.{ts,tsx}"],
           exclude: ["node_modules/**"],
+          setupFiles: ["./test-setup.browser.ts"],
           browser: {
             enabled: true,
             headless: true,

@@ -95,7 +95,7 @@ export function printFigures() {
   const frames = window.__frames;
   let longestGap = 0;
   for (let i = 1; i < frames.length; i += 1) longestGap = Math.max(longestGap, frames[i] - frames[i - 1]);
-  return { settleMs: window.__settled - window.__pressed, longestGap, frames: frames.length };
+  return { settleMs: window.__settled - window.__pressed, longestGap, frames: frames.length, dialogMs: window.__printed - window.__pressed };
 }
 
 export function figuresLine(label, run, editMs, tableMs) {
@@ -103,6 +103,7 @@ export function figuresLine(label, run, editMs, tableMs) {
     `${label.padEnd(34)} settled ${run.settleMs.toFixed(0).padStart(6)} ms (target < 1000)` +
     `   longest frame gap ${run.longestGap.toFixed(0).padStart(5)} ms (target < 100, ${run.frames} frames)` +
     `   amount edit ${editMs.toFixed(1).padStart(5)} ms (target < 50)` +
+    `   print dialog asked for at ${run.dialogMs.toFixed(0)} ms` +
     `   table of ${chequeCount} drawn in ${tableMs} ms`
   );
 }

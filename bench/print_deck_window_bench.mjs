@@ -2,6 +2,9 @@
 // through WebKitWebDriver, with the schedule, template and layouts of print_deck_bench.mjs
 // served by the program's own Private host. Prints the same figures per layout, and whether
 // the window's workers can paint (else the pages are painted on the page itself).
+// The first print after the program starts is printed on its own line: it also compiles the
+// window's graphics shaders, which under Xvfb means Mesa's software renderer with its shader
+// cache off (as in every test folder here); an installed program keeps them in its cache.
 // It binds the Private host's port and needs a display, so run it in a network namespace of
 // its own under a virtual display, e.g.
 //   isolated.sh xvfb-run -a -s "-screen 0 1600x1200x24" node bench/print_deck_window_bench.mjs [build folder]
@@ -96,6 +99,7 @@ try {
   const registration = await setUpHost(app.session);
   const browser = await app.session.execute("return navigator.userAgent + ', ' + navigator.hardwareConcurrency + ' threads'");
   console.log(`Print All of ${chequeCount} cheques in the real window (${browser}; workers can paint: ${await app.session.executeAsync(workersPaint)}):`);
+  await measure(app.session, registration, "first print after start", layouts[0][1]);
   for (const [label, printPreferences] of layouts) await measure(app.session, registration, label, printPreferences);
 } finally {
   await app.stop();

@@ -1,4 +1,4 @@
-import { act, cleanup, render } from "@testing-library/react";
+import { act, cleanup, render, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { TemplateField } from "../app/common/records.ts";
 import { useChequePrintTarget } from "./cheque-print-target.ts";
@@ -51,6 +51,7 @@ const cheques = [cheque(0, "Ali"), cheque(1, "Badr"), cheque(2, "Carim")];
 const deck = () => document.querySelector<HTMLElement>("body > .print-deck");
 const pages = () => [...document.querySelectorAll<HTMLElement>(".print-deck .print-page")];
 const flush = () => act(async () => {});
+const settled = () => waitFor(() => expect(deck()!.dataset.printDeckSettled).toBe("true"));
 
 function showDeck(printTarget: PrintTarget, list = cheques, visibility?: Record<string, Record<string, boolean>>) {
   return render(<PrintDeck template={template} cheques={list} printTarget={printTarget} printableFieldVisibility={visibility} />);
@@ -73,6 +74,8 @@ describe("print deck", () => {
     expect(element.className).toBe("print-area print-deck pointer-events-none");
     expect(element.getAttribute("aria-hidden")).toBe("true");
     expect(element.dataset).toMatchObject({ printActive: "true", printDeckRoot: "true", printDeckSettled: "false", printDeckReady: "false" });
+    pending.forEach((call, index) => call.resolve(`blob:page-${index}`));
+    await settled();
     const style = element.firstElementChild as HTMLStyleElement;
     expect(style.tagName).toBe("STYLE");
     expect(style.media).toBe("print");
@@ -84,8 +87,10 @@ describe("print deck", () => {
     expect(raster.mock.calls.map(([, c]) => c.id)).toEqual(["repeat-0", "repeat-1", "repeat-2"]);
   });
 
-  it("renders one cheque without its background, with its visibility map and no preferences", () => {
+  it("renders one cheque without its background, with its visibility map and no preferences", async () => {
     showDeck("repeat-1", cheques, { "repeat-1": { memo: false } });
+    pending[0].resolve("blob:page");
+    await settled();
     expect(pages()).toHaveLength(1);
     expect(raster).toHaveBeenCalledTimes(1);
     expect(raster.mock.calls[0][1]).toBe(cheques[1]);
@@ -111,6 +116,29 @@ describe("print deck", () => {
       expect([stage.style.left, stage.style.top, stage.style.width, stage.style.height]).toEqual(["3mm", "4mm", "200mm", "90mm"]);
     }
     expect(stages[1].querySelector("[data-print-fallback]")!.textContent).toContain("Badr");
+  });
+
+  it("adds pages in cheque order as they are painted, a batch at a time, before it settles", async () => {
+    vi.useFakeTimers();
+    try {
+      showDeck("all");
+      const shown = () => pages().map((page) => page.querySelector("img")?.getAttribute("src") ?? "fallback");
+      expect(shown()).toEqual([]);
+      pending[2].resolve("blob:page-2");
+      await act(async () => vi.advanceTimersByTime(10));
+      pending[1].reject(new Error("no canvas"));
+      await act(async () => vi.advanceTimersByTime(10));
+      expect(shown()).toEqual([]);
+      await act(async () => vi.advanceTimersByTime(20));
+      expect(shown()).toEqual(["fallback", "blob:page-2"]);
+      expect(deck()!.dataset.printDeckSettled).toBe("false");
+      pending[0].resolve("blob:page-0");
+      await act(async () => {});
+      expect(shown()).toEqual(["blob:page-0", "fallback", "blob:page-2"]);
+      expect(deck()!.dataset).toMatchObject({ printDeckSettled: "true", printDeckReady: "false" });
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it("is ready when every page rendered", async () => {
@@ -234,7 +262,7 @@ describe("printing cheques from a screen", () => {
       printing = printCheques("all");
     });
     await frames();
-    expect(pages()).toHaveLength(3);
+    expect(deck()!.dataset.printDeckSettled).toBe("false");
     expect(printed).toEqual([]);
     pending.forEach((call) => call.resolve("data:page"));
     // The deck reports settled when React commits, then the sequence waits two frames.
@@ -265,7 +293,7 @@ describe("printing cheques from a screen", () => {
       window.dispatchEvent(new Event("afterprint"));
       await first;
     });
-    expect(pages()).toHaveLength(1);
+    expect(deck()).not.toBeNull();
     expect(raster.mock.calls.at(-1)![1].id).toBe("repeat-1");
   });
 });

@@ -1,6 +1,6 @@
 // The cheque print deck: one print page per target cheque, placed straight under the
 // document body where the print rules show it alone, with the page size for the printer.
-import { useEffect, useMemo, useState } from "react";
+import { memo, useEffect, useMemo, useState } from "react";
 import { createPortal } from "react-dom";
 import { cn } from "../app/ui/cn.ts";
 import type { ChequeTemplate } from "../app/common/records.ts";
@@ -64,8 +64,6 @@ export interface PrintPageProps {
   cheque: ChequeTexts;
   renderedPageImageUrl: string | null;
   alwaysRender?: boolean;
-  /** Its image is still being painted: the stage stays blank rather than drawing the fallback. */
-  painting?: boolean;
   printPreferences?: PrintPreferences | null;
   printableFieldVisibility?: FieldVisibility | null;
 }
@@ -75,7 +73,6 @@ export function PrintPage({
   cheque,
   renderedPageImageUrl,
   alwaysRender = false,
-  painting = false,
   printPreferences = null,
   printableFieldVisibility,
 }: PrintPageProps) {
@@ -119,7 +116,7 @@ export function PrintPage({
             alt=""
             style={{ position: "absolute", left: 0, top: 0, width: placedWidth, height: placedHeight, display: "block" }}
           />
-        ) : painting ? null : (
+        ) : (
           <div
             data-print-fallback=""
             style={{
@@ -170,12 +167,14 @@ export function yieldToMainThread(): Promise<void> {
 
 /**
  * Renders every page, a few at a time and giving the main thread back after each; a page
- * that fails is null. Stops starting pages once the request is superseded.
+ * that fails is null. Stops starting pages once the request is superseded. `onPage` hears
+ * of each finished page as it comes.
  */
 export async function renderPages<T>(
   targets: readonly T[],
   render: (target: T) => Promise<string>,
   isSuperseded: () => boolean,
+  onPage: (index: number, image: string | null) => void = () => {},
 ): Promise<(string | null)[]> {
   const images: (string | null)[] = targets.map(() => null);
   let next = 0;
@@ -188,6 +187,7 @@ export async function renderPages<T>(
       } catch {
         images[index] = null;
       }
+      onPage(index, images[index]);
       await yieldToMainThread();
     }
   };
@@ -197,11 +197,19 @@ export async function renderPages<T>(
 
 const fallbackAfterMs = deckSettleTimeoutMs - 1_000;
 
+// Finished pages join the deck in batches this far apart: all of a long deck's pages at
+// once held WebKitGTK's window for over 100 ms, and one commit per page costs more in all.
+const pageBatchMs = 30;
+
 interface DeckRender {
   renderKey: string;
-  images: (string | null)[];
-  status: "ready" | "error";
+  /** undefined: still painting; null: failed, drawn by its fallback. */
+  images: (string | null | undefined)[];
+  settled: boolean;
 }
+
+// Pages already in the deck stay untouched while later batches join it.
+const DeckPage = memo(PrintPage);
 
 export interface PrintDeckProps {
   template: DeckTemplate;
@@ -217,9 +225,11 @@ export interface PrintDeckProps {
 export function PrintDeck({ template, cheques, printTarget, printableFieldVisibility }: PrintDeckProps) {
   const [printPreferences] = useState(loadPrintPreferences);
   const targets = useMemo(() => targetCheques(cheques, printTarget), [cheques, printTarget]);
-  const requestKey = chequeRequestKey(template.id, printPreferences, targets, printableFieldVisibility);
   // A changed override can alter a drawing without changing the request key.
-  const renderKey = `${requestKey}\n${JSON.stringify(template)}`;
+  const renderKey = useMemo(
+    () => `${chequeRequestKey(template.id, printPreferences, targets, printableFieldVisibility)}\n${JSON.stringify(template)}`,
+    [template, printPreferences, targets, printableFieldVisibility],
+  );
   const [rendered, setRendered] = useState<DeckRender | null>(null);
   // Drawing every page's fallback up front would hold the window for a long deck; it is
   // drawn for the pages still painting shortly before the print sequence stops waiting.
@@ -243,6 +253,13 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
     }
     let superseded = false;
     const made: string[] = [];
+    const images: DeckRender["images"] = targets.map(() => undefined);
+    let batch: ReturnType<typeof setTimeout> | null = null;
+    const showFinished = (settled: boolean) => {
+      if (batch !== null) clearTimeout(batch);
+      batch = null;
+      if (!superseded) setRendered({ renderKey, images: [...images], settled });
+    };
     renderPages(
       targets,
       async (cheque) => {
@@ -258,25 +275,30 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
         return url;
       },
       () => superseded,
-    ).then(
-      (images) => {
-        if (superseded) return;
-        setRendered({ renderKey, images, status: images.every((image) => image !== null) ? "ready" : "error" });
+      (index, image) => {
+        images[index] = image;
+        batch ??= setTimeout(() => showFinished(false), pageBatchMs);
       },
+    ).then(
+      () => showFinished(true),
       () => {
-        if (!superseded) setRendered({ renderKey, images: targets.map(() => null), status: "error" });
+        images.fill(null);
+        showFinished(true);
       },
     );
     return () => {
       superseded = true;
+      if (batch !== null) clearTimeout(batch);
       made.forEach(releasePrintPage);
     };
   }, [request]);
 
   if (targets.length === 0 || typeof document === "undefined") return null;
   const current = rendered?.renderKey === renderKey ? rendered : null;
-  const settled = current !== null && current.images.length === targets.length;
-  const ready = settled && current.status === "ready";
+  const settled = current?.settled === true;
+  const ready = settled && current.images.every((image) => image !== null);
+  // A page joins the deck once painted, or drawn by its fallback once it failed or is late.
+  const fallbackDue = fallbackDueFor === renderKey;
   const layout = printLayout(template, printPreferences);
   return createPortal(
     <div
@@ -288,18 +310,21 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
       data-print-deck-ready={String(ready)}
     >
       <style media="print">{pageSizeRule(layout.pageWidthMm, layout.pageHeightMm)}</style>
-      {targets.map((cheque, index) => (
-        <PrintPage
-          key={`${index}-${cheque.id}`}
-          template={template}
-          cheque={cheque}
-          renderedPageImageUrl={current?.images[index] ?? null}
-          painting={current === null && fallbackDueFor !== renderKey}
-          alwaysRender
-          printPreferences={printPreferences}
-          printableFieldVisibility={printableFieldVisibility?.[cheque.id]}
-        />
-      ))}
+      {targets.map((cheque, index) => {
+        const image = current?.images[index];
+        if (image === undefined && !fallbackDue) return null;
+        return (
+          <DeckPage
+            key={`${index}-${cheque.id}`}
+            template={template}
+            cheque={cheque}
+            renderedPageImageUrl={image ?? null}
+            alwaysRender
+            printPreferences={printPreferences}
+            printableFieldVisibility={printableFieldVisibility?.[cheque.id]}
+          />
+        );
+      })}
     </div>,
     document.body,
   );

@@ -59,7 +59,7 @@ export function timeEdits() {
   );
 }
 
-/** In the page: times Print All to the settled deck, and the frames drawn meanwhile. */
+/** In the page: times Print All to the settled deck and to the print dialog, and the frames drawn until then. */
 export function timePrint() {
   // The dialog "closes" only once the deck has settled, so a deck slower than the print
   // sequence's 5 s limit is still timed to the end.
@@ -75,9 +75,11 @@ export function timePrint() {
     if (window.__settled === null && deck?.getAttribute("data-print-deck-settled") === "true") window.__settled = performance.now();
   }).observe(document.body, { subtree: true, attributes: true, childList: true });
   window.__frames = [];
+  // Frames are counted until the print dialog is asked for: what the deck does between
+  // settling and printing is part of the wait.
   const frame = (time) => {
     window.__frames.push(time);
-    if (window.__settled === null) requestAnimationFrame(frame);
+    if (window.__printed === null) requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);
   window.__pressed = null;

@@ -1,7 +1,8 @@
 // Cheque-job printing in Chromium: a 500-cheque schedule in the job editor, printed with
 // "Print All", landscape and portrait with both flips. Prints, per layout:
 //   - time from pressing Print All to a settled print deck (target < 1 s),
-//   - the longest gap between drawn frames meanwhile (target < 100 ms),
+//   - the longest gap between drawn frames until the print dialog is asked for
+//     (target < 100 ms), and when that was,
 //   - the editor's re-render after typing one character into a cheque's amount
 //     (median of several, target < 50 ms).
 // The record requests are answered in the page's own browser context, so only the front

@@ -94,6 +94,16 @@ struct OwnListener {
   bool bound = false;
 };
 
+// Whether the test can listen on the port within two seconds: other tests running beside
+// this one may briefly hold the same number as the source port of a connection of theirs.
+bool port_comes_free(uint16_t port) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (OwnListener(port).bound) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
 std::shared_ptr<PrivateServerManager> manager_on(const std::filesystem::path& app_data, PrivateServerOptions options = {}) {
   if (options.port == PRIVATE_SERVER_PORT) options.port = 0;
   return make_private_server_manager([app_data]() -> Result<std::filesystem::path> { return app_data; },
@@ -207,7 +217,7 @@ TEST(PrivateServerLifecycle, StopAnswersStoppedAndFreesThePort) {
   EXPECT_EQ(json_of(stopping.get()), stopped_json);
   EXPECT_EQ(slow.read_answer()->status, 200);
   EXPECT_EQ(json_of(host_status(*host.manager)), stopped_json);
-  EXPECT_TRUE(OwnListener(host.port).bound);
+  EXPECT_TRUE(port_comes_free(host.port));
 }
 
 TEST(PrivateServerLifecycle, StalledClientsDoNotHoldAStop) {
@@ -288,7 +298,7 @@ TEST(PrivateServerLifecycle, AFailedRestartStopsTheOldServer) {
   const uint16_t port = port_of(start_host(*manager, false).value());
   EXPECT_EQ(start_host(*manager, true).error(), "Unable to resolve app data directory: gone");
   EXPECT_EQ(json_of(host_status(*manager)), stopped_json);
-  EXPECT_TRUE(OwnListener(port).bound);
+  EXPECT_TRUE(port_comes_free(port));
 }
 
 TEST(PrivateServerLifecycle, CommandsAnswerInTheOrderTheyWereAsked) {
@@ -335,7 +345,7 @@ TEST(PrivateServerLifecycle, DroppingTheManagerEndsEverythingAndFreesThePort) {
   half.send("GET /health HTTP/1.1\r\n");
   manager.reset();
   EXPECT_TRUE(idle.closed_by_server());
-  EXPECT_TRUE(OwnListener(port).bound);
+  EXPECT_TRUE(port_comes_free(port));
 }
 
 }  // namespace

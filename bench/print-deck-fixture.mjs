@@ -78,8 +78,9 @@ export function timePrint() {
   // Frames are counted until the print dialog is asked for: what the deck does between
   // settling and printing is part of the wait.
   const frame = (time) => {
+    if (window.__printed !== null) return;
     window.__frames.push(time);
-    if (window.__printed === null) requestAnimationFrame(frame);
+    requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);
   window.__pressed = null;
@@ -94,10 +95,11 @@ export function timePrint() {
 
 /** In the page, once settled: the figures of the print. */
 export function printFigures() {
-  const frames = window.__frames;
+  // The wait from the last frame to the print dialog counts as a gap too.
+  const frames = [...window.__frames, window.__printed];
   let longestGap = 0;
   for (let i = 1; i < frames.length; i += 1) longestGap = Math.max(longestGap, frames[i] - frames[i - 1]);
-  return { settleMs: window.__settled - window.__pressed, longestGap, frames: frames.length, dialogMs: window.__printed - window.__pressed };
+  return { settleMs: window.__settled - window.__pressed, longestGap, frames: window.__frames.length, dialogMs: window.__printed - window.__pressed };
 }
 
 export function figuresLine(label, run, editMs, tableMs) {

@@ -166,33 +166,32 @@ export function yieldToMainThread(): Promise<void> {
 }
 
 /**
- * Renders every page, a few at a time and giving the main thread back after each; a page
- * that fails is null. Stops starting pages once the request is superseded. `onPage` hears
- * of each finished page as it comes.
+ * Renders every page, a few at a time and giving the main thread back after each, and hands
+ * each to `onPage` as it comes; a page that fails is null. Stops starting pages once the
+ * request is superseded.
  */
 export async function renderPages<T>(
   targets: readonly T[],
   render: (target: T) => Promise<string>,
   isSuperseded: () => boolean,
-  onPage: (index: number, image: string | null) => void = () => {},
-): Promise<(string | null)[]> {
-  const images: (string | null)[] = targets.map(() => null);
+  onPage: (index: number, image: string | null) => void,
+): Promise<void> {
   let next = 0;
   const lane = async () => {
     while (next < targets.length && !isSuperseded()) {
       const index = next;
       next += 1;
+      let image: string | null;
       try {
-        images[index] = await render(targets[index]);
+        image = await render(targets[index]);
       } catch {
-        images[index] = null;
+        image = null;
       }
-      onPage(index, images[index]);
+      onPage(index, image);
       await yieldToMainThread();
     }
   };
   await Promise.all(Array.from({ length: Math.min(pagesAtOnce(), targets.length) }, lane));
-  return images;
 }
 
 const fallbackAfterMs = deckSettleTimeoutMs - 1_000;

@@ -55,10 +55,11 @@ describe("saving an edited template", { timeout: 60_000 }, () => {
     await openEditor();
     await userEvent.click(screen.getAllByRole("button", { name: "Edit" })[0]!);
     await userEvent.upload(document.querySelector<HTMLInputElement>('[data-slot="cheque-image-input"]')!, await syntheticPhoto());
-    await screen.findByText("Size Original", undefined, { timeout: 5000 });
+    // Reading and straightening the photo takes seconds when the machine is busy.
+    await screen.findByText("Size Original", undefined, { timeout: 15_000 });
     await userEvent.click(screen.getByRole("button", { name: "Rotate right" }));
     // Wait for the turned image to be straightened before continuing.
-    await waitFor(() => expect(Number((screen.getByLabelText("Cheque height (mm)") as HTMLInputElement).value)).toBeGreaterThan(300), { timeout: 5000 });
+    await waitFor(() => expect(Number((screen.getByLabelText("Cheque height (mm)") as HTMLInputElement).value)).toBeGreaterThan(300), { timeout: 15_000 });
     await userEvent.click(screen.getByRole("button", { name: "Continue" }));
     await userEvent.click(await screen.findByRole("button", { name: "Continue" }));
     host.routes["PUT /api/app/cheque-templates"] = () => jsonResponse(403, { code: "safety_password_invalid", error: "The safety password is incorrect." });

@@ -1,7 +1,7 @@
 // What the browser benchmarks share: Chromium as the tests launch it, and the built front
 // end served under the app's own origin.
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, extname, join, normalize } from "node:path";
@@ -64,7 +64,12 @@ export async function typeScriptModule(path) {
   const { outputText } = ts.transpileModule(readFileSync(path, "utf8"), {
     compilerOptions: { module: ts.ModuleKind.ESNext, target: ts.ScriptTarget.ES2022 },
   });
-  const file = join(mkdtempSync(join(tmpdir(), "tolvane-bench-")), "module.mjs");
+  const folder = mkdtempSync(join(tmpdir(), "tolvane-bench-"));
+  const file = join(folder, "module.mjs");
   writeFileSync(file, outputText);
-  return import(file);
+  try {
+    return await import(file);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
 }

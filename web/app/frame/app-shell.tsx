@@ -228,6 +228,7 @@ export function AppShell() {
       onOpenChequebook: (chequebook) => dispatch({ type: "open-chequebook", chequebook }),
       onOpenCheque: (cheque) => dispatch({ type: "open-cheque", cheque }),
       onLeaveChequeEntry: () => dispatch({ type: "leave-cheque-entry" }),
+      onAddBank: () => dispatch({ type: "navigate", view: "cheque-templates-banks" }),
       onSavePayee: async (values: PayeeValues) => {
         const payee = await payeesOrFail().createPayee(values);
         if (!payee) return false;

@@ -198,6 +198,10 @@ function ChequeEntryForm({
     }
   };
 
+  const saveCheque = async () => {
+    if (await save()) toast.success("Cheque saved.");
+  };
+
   const print = async () => {
     if (!(await save())) return;
     setPreviewOpen(true);
@@ -269,7 +273,7 @@ function ChequeEntryForm({
           View
         </Button>
         {/* The save stores the template with its adjustments: it waits for them as Print does. */}
-        <Button type="button" variant="outline" onClick={() => void save()} disabled={busy || !templateReady}>
+        <Button type="button" variant="outline" onClick={() => void saveCheque()} disabled={busy || !templateReady}>
           <Save aria-hidden />
           Save
         </Button>
@@ -343,7 +347,17 @@ function ChequeEntryForm({
           <Input id="cheque-memo" placeholder="Enter remark to print" value={form.memo} onChange={(event) => set("memo", event.target.value)} />
         </Field>
         <Field label="Amount" htmlFor="cheque-amount">
-          <Input id="cheque-amount" readOnly placeholder="0.00" value={amount} className="text-right tabular-nums" />
+          <Input
+            id="cheque-amount"
+            readOnly
+            aria-describedby="cheque-amount-hint"
+            placeholder="0.00"
+            value={amount}
+            className="cursor-default border-dashed border-theme-200 bg-transparent text-right tabular-nums focus-visible:ring-0"
+          />
+          <span id="cheque-amount-hint" className="text-xs text-muted-foreground">
+            Total of the payment details
+          </span>
         </Field>
         <DateField id="issue-date-label" label="Issue Date" value={form.issueDate} onChange={(text) => set("issueDate", text)} />
         <DateField id="cheque-date-label" label="Cheque Date" value={form.chequeDate} onChange={(text) => set("chequeDate", text)} />

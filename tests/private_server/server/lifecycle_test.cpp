@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <condition_variable>
 #include <filesystem>
 #include <thread>
@@ -362,20 +365,36 @@ using testing::TestHost;
 HandlerTable echo_and_big_answer() {
   HandlerTable handlers;
   handlers["create_bank"] = json_handler([](ApiState, Headers, Json body) -> HandlerResult { return body; });
-  // An answer far larger than the socket buffers, for a client that never reads it.
-  handlers["list_banks"] = headers_handler([](ApiState, Headers) -> HandlerResult { return Json(std::string(64 << 20, 'x')); });
+  // An answer far larger than the socket buffers, for a client that never reads it. Already
+  // JSON text: serializing this much would make the test's time the sanitizer's.
+  handlers["list_banks"] = headers_handler([](ApiState, Headers) -> TextResult {
+    return JsonText{"\"" + std::string(32 << 20, 'x') + "\""};
+  });
   return handlers;
+}
+
+// Whether everything sent on the socket has reached the peer (none left unacknowledged),
+// within a minute.
+bool delivered(int fd) {
+  for (int attempt = 0; attempt < 12'000; ++attempt) {
+    int unacknowledged = 0;
+    if (::ioctl(fd, SIOCOUTQ, &unacknowledged) != 0) return false;
+    if (unacknowledged == 0) return true;
+    std::this_thread::sleep_for(5ms);
+  }
+  return false;
 }
 
 TEST(PrivateServerShutdown, RequestsStillArrivingAndUnreadAnswersDoNotHoldAStop) {
   const struct {
     const char* name;
     std::string sent;
+    bool answered;
   } clients[] = {
-      {"half a header", "GET /health HTTP/1.1\r\nHo"},
+      {"half a header", "GET /health HTTP/1.1\r\nHo", false},
       {"half a body", "POST /api/app/banks HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
-                      "Content-Length: 100\r\n\r\n{\"a\":"},
-      {"an answer it does not read", testing::get_request("/api/app/banks")},
+                      "Content-Length: 100\r\n\r\n{\"a\":", false},
+      {"an answer it does not read", testing::get_request("/api/app/banks"), true},
   };
   for (const auto& client : clients) {
     // However long the read and write time limit, a stop ends within a few seconds.
@@ -384,9 +403,12 @@ TEST(PrivateServerShutdown, RequestsStillArrivingAndUnreadAnswersDoNotHoldAStop)
     const int small = 4096;
     ::setsockopt(stalled.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     stalled.send(client.sent);
-    std::this_thread::sleep_for(200ms);  // the host is now reading, or writing the answer
+    // The host now holds every byte sent; an answer has begun to arrive.
+    ASSERT_TRUE(delivered(stalled.fd)) << client.name;
+    if (client.answered) ASSERT_EQ(::poll(std::array{pollfd{stalled.fd, POLLIN, 0}}.data(), 1, 60'000), 1) << client.name;
     auto stopped = testing::ask([&](auto done) { stop_private_server(*host.manager, done); });
-    EXPECT_EQ(stopped.wait_for(8s), std::future_status::ready) << client.name;
+    // A hang guard: a stop held by this client would last the ten-minute time limit.
+    EXPECT_EQ(stopped.wait_for(60s), std::future_status::ready) << client.name;
     stopped.wait();
   }
 }

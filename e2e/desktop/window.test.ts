@@ -132,18 +132,22 @@ describe("printing", () => {
       window.addEventListener("afterprint", () => { window.afterprintCount += 1; });
       const style = document.createElement("style");
       style.media = "print";
-      // As the front end prints: one page as wide as the paper and 1px shorter than it.
-      style.textContent = "@page { size: 200mm 90mm; margin: 0 } html, body { margin: 0; padding: 0 }" +
-        " body > *:not(.deck) { display: none }" +
-        " .deck { position: relative; width: 200mm; height: calc(90mm - 1px); overflow: hidden }" +
+      // As the front end prints: an active deck under the body holding one page as wide as
+      // the paper and 1px shorter than it.
+      style.textContent = "@page { size: 200mm 90mm; margin: 0 }" +
+        " .print-page { width: 200mm; height: calc(90mm - 1px) }" +
         " .mark { position: absolute; left: 0; top: 0; width: 100mm; height: 40mm; background: #000;" +
         " print-color-adjust: exact; -webkit-print-color-adjust: exact }";
       document.head.append(style);
       const deck = document.createElement("div");
-      deck.className = "deck";
+      deck.className = "print-deck";
+      deck.dataset.printActive = "true";
+      const page = document.createElement("div");
+      page.className = "print-page";
       const mark = document.createElement("div");
       mark.className = "mark";
-      deck.append(mark);
+      page.append(mark);
+      deck.append(page);
       document.body.append(deck);`);
   });
   afterAll(async () => {

@@ -132,11 +132,12 @@ describe("the host computer", () => {
     syncedHost = host;
   });
 
-  it("lists the copied banks with logos served by the host", async ({ skip }) => {
+  it("lists the copied banks with logos served by the host", async () => {
     const host = syncedHost;
-    skip(!host, "the catalog was not copied");
+    // Fails rather than skips: a catalog that was not copied is a fault of this flow.
+    expect(host, "the host of the catalog copy above").toBeDefined();
     const banks = await fetch(hostUrl(host!, "/api/app/banks"), { headers: { "X-Device-Id": hostMachineId } });
-    skip(banks.status === 404, "this build's Private host has no bank endpoints yet");
+    expect(banks.status).toBe(200);
     const { banks: list } = (await banks.json()) as { banks: { logoUrl: string }[] };
     expect(list).toHaveLength(2);
     for (const bank of list) {

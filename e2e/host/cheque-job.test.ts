@@ -65,7 +65,7 @@ describe("a cheque job on the Private host", () => {
     );
     await page.reload();
 
-    await page.getByRole("button", { name: jobBank.name, exact: true }).click({ timeout: 20_000 });
+    await page.getByRole("button", { name: jobBank.name, exact: true }).click();
     await page.getByRole("button", { name: jobTemplate.name, exact: true }).click();
     await page.getByLabel("Pay to").click();
     await page.getByRole("button", { name: payee, exact: true }).click();

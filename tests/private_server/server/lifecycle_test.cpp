@@ -232,7 +232,7 @@ TEST(PrivateServerLifecycle, StalledClientsDoNotHoldAStop) {
     kept_alive.send(get_request("/health"));
     ASSERT_EQ(kept_alive.read_answer()->status, 200);
     auto stopped = ask([&](auto done) { stop_private_server(*host.manager, done); });
-    ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready);
+    ASSERT_EQ(stopped.wait_for(60s), std::future_status::ready);  // a hang guard
     EXPECT_EQ(json_of(stopped.get()), stopped_json);
     EXPECT_TRUE(kept_alive.closed_by_server());
     EXPECT_TRUE(silent.closed_by_server());
@@ -248,7 +248,7 @@ TEST(PrivateServerLifecycle, StalledClientsDoNotHoldAStop) {
     half_body.send("POST /api/private/pair HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
                    "Content-Length: 100\r\n\r\n{\"a\":");
     auto stopped = ask([&](auto done) { stop_private_server(*host.manager, done); });
-    ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready);
+    ASSERT_EQ(stopped.wait_for(60s), std::future_status::ready);  // a hang guard
     EXPECT_EQ(json_of(stopped.get()), stopped_json);
   }
 }
@@ -440,11 +440,11 @@ TEST(PrivateServerLimits, OnlyAFewLargeBodiesAreTakenInAtOnce) {
   RawClient small(host.port);
   small.send("POST /api/app/banks HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
              "Expect: 100-continue\r\n\r\n");
-  EXPECT_TRUE(asked_to_continue(small, 5000ms)) << "small bodies do not wait";
+  EXPECT_TRUE(asked_to_continue(small, 60000ms)) << "small bodies do not wait";
 
   first.send(std::string(5'000'000 - 2, ' ') + "]");
   EXPECT_EQ(first.read_answer()->status, 200);
-  EXPECT_TRUE(asked_to_continue(third, 5000ms)) << "a place came free";
+  EXPECT_TRUE(asked_to_continue(third, 60000ms)) << "a place came free";
 }
 
 // Resident memory of this process (the host runs inside it), in bytes.

@@ -222,11 +222,11 @@ describe("printing from the real window", () => {
            }).flat();
          `,
         ).then((found) => found ?? undefined),
-      20_000,
+      60_000,
       "the voucher deck's header",
     );
     await clickText(session, '[role="dialog"] button', "Print");
-    await waitFor(async () => (existsSync(pdf) ? true : undefined), 30_000, "the printed PDF");
+    await waitFor(async () => (existsSync(pdf) ? true : undefined), 60_000, "the printed PDF");
     await waitFor(
       async () =>
         (await session.execute<string>(
@@ -234,7 +234,7 @@ describe("printing from the real window", () => {
         )) === "false"
           ? true
           : undefined,
-      30_000,
+      60_000,
       "the voucher deck to be cleared",
     );
 

@@ -16,7 +16,7 @@ process.env.TOLVANE_BUILD_DIR = resolve(process.argv[2] ?? join(root, "build"));
 const { callBridge, click, find, launchApp, makeUserFolders, setFieldValue, typeInto, waitFor } = await typeScriptModule(join(root, "e2e/desktop/webdriver.ts"));
 
 const pageUrl = "tolvane://localhost/index.html";
-const hostUrl = "http://127.0.0.1:3584";
+let hostUrl; // the program's own Private host, known once it runs
 const inPage = (fn) => `return (${fn.toString()})()`;
 const button = (name) => `//button[normalize-space()="${name}" or @aria-label="${name}"]`;
 
@@ -95,6 +95,7 @@ const workersPaint = `const done = arguments[0];
 
 const folders = makeUserFolders();
 const app = await launchApp(folders.env);
+hostUrl = app.hostUrl;
 try {
   const registration = await setUpHost(app.session);
   const browser = await app.session.execute("return navigator.userAgent + ', ' + navigator.hardwareConcurrency + ' threads'");

@@ -7,7 +7,8 @@ export default defineConfig({
     environment: "node",
     include: ["**/*.test.ts"],
     exclude: ["node_modules/**"],
-    // The real window binds the Private host's fixed port: one suite file at a time.
+    // Each suite starts real windows or browsers with their own hosts: one file at a time
+    // keeps a busy machine's load bounded.
     fileParallelism: false,
     testTimeout: 120_000,
     hookTimeout: 120_000,

@@ -10,7 +10,8 @@ import { renderGreyPage } from "./pdf-raster.ts";
 import { callBridge, launchApp, makeUserFolders, setFieldValue, waitFor, type RunningApp, type Session } from "./webdriver.ts";
 
 const pageUrl = "tolvane://localhost/index.html";
-const hostUrl = "http://127.0.0.1:3584";
+// The program's own Private host, known once it runs.
+let hostUrl: string;
 const elementKey = "element-6066-11e4-a52e-4f735466cecf";
 const payee = "Coral Properties";
 
@@ -68,6 +69,7 @@ describe("a cheque job printed from the real window", () => {
 
   beforeAll(async () => {
     app = await launchApp({ ...folders.env, TOLVANE_TEST_PRINT_PDF: pdf });
+    hostUrl = app.hostUrl;
     session = app.session;
     // This computer is the office's Private host, set up with the bank and template as its catalog.
     const started = await callBridge(session, "start_private_server", { lanAccess: false });

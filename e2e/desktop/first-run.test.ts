@@ -54,7 +54,7 @@ describe("a first run with the remote service's catalog, under LANG=C.UTF-8", ()
     expect(card.width).toBeGreaterThan(200);
     expect(card.label).toContain("178 × 81 mm");
     // Served by this computer's host, not the remote service.
-    expect(card.src).toMatch(/^http:\/\/127\.0\.0\.1:3584\/assets\//);
+    expect(card.src.startsWith(`${app.hostUrl}/assets/`)).toBe(true);
     await waitFor(
       async () => ((await session.execute<number>(`return document.querySelector('[data-slot="template-card"] img').naturalWidth;`)) === 560 ? true : undefined),
       10_000,

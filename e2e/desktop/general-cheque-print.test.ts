@@ -8,7 +8,8 @@ import { chequeSize, printedBoxes, seedGeneralWorkspace } from "../host/general-
 import { renderGreyPage } from "./pdf-raster.ts";
 import { callBridge, click, launchApp, makeUserFolders, typeInto, waitFor, type RunningApp } from "./webdriver.ts";
 
-const hostUrl = "http://127.0.0.1:3584/";
+// The program's own Private host (with its slash), known once it runs.
+let hostUrl: string;
 // The template image is 560 × 256 pixels; text starts this many of its pixels into a box.
 const imageWidth = 560;
 const imageHeight = 256;
@@ -37,6 +38,7 @@ describe("a general cheque printed from the window", () => {
 
   beforeAll(async () => {
     app = await launchApp({ ...folders.env, TOLVANE_TEST_PRINT_PDF: pdf });
+    hostUrl = `${app.hostUrl}/`;
   });
   afterAll(async () => {
     await app?.stop();

@@ -63,11 +63,13 @@ describe("self-update", () => {
 
       // A private workspace on this computer, so the next start runs the Private host; the
       // running program holds the host's port until it restarts.
-      await app.session.execute(`
-        localStorage.setItem("marrowbeckfern.runtimeConfig", JSON.stringify({ mode: "private", apiBaseUrl: "http://127.0.0.1:3584", lanSharing: false }));
-        localStorage.setItem("marrowbeckfern.registration", JSON.stringify({ deploymentMode: "private", appType: "REAL_ESTATE" }));`);
+      await app.session.execute(
+        `localStorage.setItem("marrowbeckfern.runtimeConfig", JSON.stringify({ mode: "private", apiBaseUrl: arguments[0], lanSharing: false }));
+        localStorage.setItem("marrowbeckfern.registration", JSON.stringify({ deploymentMode: "private", appType: "REAL_ESTATE" }));`,
+        app.hostUrl,
+      );
       expect(await callBridge(app.session, "start_private_server", { lanAccess: false })).toMatchObject({ ok: true });
-      expect((await fetch("http://127.0.0.1:3584/health")).status).toBe(200);
+      expect((await fetch(`${app.hostUrl}/health`)).status).toBe(200);
       await new Promise((resolve) => setTimeout(resolve, 3000)); // local storage reaches disk
 
       pid = pidOf(installed);
@@ -90,7 +92,7 @@ describe("self-update", () => {
       expect(service.requests).toContain("/download/tolvane");
 
       await waitFor(
-        () => fetch("http://127.0.0.1:3584/health").then((r) => (r.ok ? true : undefined), () => undefined),
+        () => fetch(`${app.hostUrl}/health`).then((r) => (r.ok ? true : undefined), () => undefined),
         15_000,
         "the Private host of the restarted program",
       );

@@ -7,7 +7,8 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { renderGreyPage } from "./pdf-raster.ts";
 import { callBridge, launchApp, makeUserFolders, waitFor, type RunningApp, type Session } from "./webdriver.ts";
 
-const hostUrl = "http://127.0.0.1:3584";
+// The program's own Private host, known once it runs.
+let hostUrl: string;
 const pointsPerMm = 72 / 25.4;
 
 interface PdfWord {
@@ -73,6 +74,7 @@ describe("printing from the real window", () => {
   // This computer as an office's Private host, with the workspace stored as a set-up would.
   beforeAll(async () => {
     app = await launchApp({ ...folders.env, TOLVANE_TEST_PRINT_PDF: pdf });
+    hostUrl = app.hostUrl;
     const { session } = app;
     const identity = await callBridge(session, "get_machine_id");
     if (!identity.ok) throw new Error(identity.error);

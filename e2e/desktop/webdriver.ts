@@ -12,7 +12,7 @@ export function automationBinary(): string {
   return join(buildDir, "src", "tolvane_automation");
 }
 
-async function freePort(): Promise<number> {
+export async function freePort(): Promise<number> {
   return new Promise((resolve, reject) => {
     const server = createServer();
     server.once("error", reject);
@@ -53,15 +53,22 @@ export function makeUserFolders(): { env: Record<string, string>; dataDir: strin
   };
 }
 
-export type RunningApp = { session: Session; stop(): Promise<void> };
+// `hostUrl` is the program's own Private host, "http://127.0.0.1:<port>" without a slash.
+export type RunningApp = { session: Session; hostUrl: string; stop(): Promise<void> };
+
+export const privateHostPortVariable = "TOLVANE_TEST_PRIVATE_HOST_PORT";
 
 // Starts WebKitWebDriver, which starts the program with `env` added to this process's
-// environment, and opens a session on the program's main window.
+// environment, and opens a session on the program's main window. The program's Private
+// host gets a free port of its own unless `env` names one, so a run never needs the
+// product's port free on the machine.
 // `binary` defaults to the test build in the build folder.
 export async function launchApp(env: Record<string, string>, binary = automationBinary()): Promise<RunningApp> {
+  const hostPort = env[privateHostPortVariable] ?? String(await freePort());
+  const hostUrl = `http://127.0.0.1:${hostPort}`;
   const port = await freePort();
   const driver: ChildProcess = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
-    env: { ...process.env, ...env },
+    env: { ...process.env, ...env, [privateHostPortVariable]: hostPort },
     stdio: ["ignore", "ignore", "inherit"],
   });
   const base = `http://127.0.0.1:${port}`;
@@ -102,6 +109,7 @@ export async function launchApp(env: Record<string, string>, binary = automation
     };
     return {
       session,
+      hostUrl,
       async stop() {
         // Closing the only window ends the program by itself; then the session and the driver.
         await session.request("DELETE", "/window").catch(() => undefined);

@@ -132,18 +132,22 @@ describe("printing", () => {
       window.addEventListener("afterprint", () => { window.afterprintCount += 1; });
       const style = document.createElement("style");
       style.media = "print";
-      // As the front end prints: one page as wide as the paper and 1px shorter than it.
-      style.textContent = "@page { size: 200mm 90mm; margin: 0 } html, body { margin: 0; padding: 0 }" +
-        " body > *:not(.deck) { display: none }" +
-        " .deck { position: relative; width: 200mm; height: calc(90mm - 1px); overflow: hidden }" +
+      // As the front end prints: an active deck under the body holding one page as wide as
+      // the paper and 1px shorter than it.
+      style.textContent = "@page { size: 200mm 90mm; margin: 0 }" +
+        " .print-page { width: 200mm; height: calc(90mm - 1px) }" +
         " .mark { position: absolute; left: 0; top: 0; width: 100mm; height: 40mm; background: #000;" +
         " print-color-adjust: exact; -webkit-print-color-adjust: exact }";
       document.head.append(style);
       const deck = document.createElement("div");
-      deck.className = "deck";
+      deck.className = "print-deck";
+      deck.dataset.printActive = "true";
+      const page = document.createElement("div");
+      page.className = "print-page";
       const mark = document.createElement("div");
       mark.className = "mark";
-      deck.append(mark);
+      page.append(mark);
+      deck.append(page);
       document.body.append(deck);`);
   });
   afterAll(async () => {
@@ -206,24 +210,27 @@ describe("the Private host inside the program", () => {
         value: expect.objectContaining({
           running: true,
           lanAccess: false,
-          bindAddress: "127.0.0.1:3584",
-          localUrl: "http://127.0.0.1:3584",
+          bindAddress: app.hostUrl.replace("http://", ""),
+          localUrl: app.hostUrl,
           lanUrl: null,
           dataDirectory: join(folders.dataDir, "com.tolvane.desktop", "private"),
         }),
       });
-      expect((await fetch("http://127.0.0.1:3584/health")).status).toBe(200);
+      expect((await fetch(`${app.hostUrl}/health`)).status).toBe(200);
       // The page reaches it too: its origin is admitted and its scheme is not a secure one,
       // so plain http on the LAN is not blocked as mixed content.
-      const fromPage = await app.session.executeAsync<string>(`const done = arguments[0];
-        fetch("http://127.0.0.1:3584/health").then((r) => r.json()).then((health) => done(health.status), (e) => done(String(e)));`);
+      const fromPage = await app.session.executeAsync<string>(
+        `const [hostUrl, done] = arguments;
+        fetch(hostUrl + "/health").then((r) => r.json()).then((health) => done(health.status), (e) => done(String(e)));`,
+        app.hostUrl,
+      );
       expect(fromPage).toBe("ok");
       expect(await callBridge(app.session, "start_private_server", { lanAccess: "yes" })).toMatchObject({ ok: false });
       expect(await callBridge(app.session, "private_server_status")).toMatchObject({ ok: true, value: { running: true } });
 
       await app.stop();
       const refused = await waitFor(
-        () => fetch("http://127.0.0.1:3584/health").then(() => undefined, (error) => error.cause?.code as string),
+        () => fetch(`${app.hostUrl}/health`).then(() => undefined, (error) => error.cause?.code as string),
         10_000,
         "the port to close",
       );

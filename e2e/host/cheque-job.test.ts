@@ -50,23 +50,45 @@ afterAll(async () => {
   if (dataDir) await rm(dataDir, { recursive: true, force: true });
 });
 
+// A computer of the office, signed in to the host, on the editor of the fixture's template.
+async function openJobEditor() {
+  const { page } = await openComputer(browser, { remote, shell: { machineId, deviceName: "Office PC", host } });
+  await page.evaluate(
+    ([registration, config]) => {
+      localStorage.setItem("marrowbeckfern.registration", registration);
+      localStorage.setItem("marrowbeckfern.runtimeConfig", config);
+    },
+    [
+      JSON.stringify(hostSetup(machineId).registration),
+      JSON.stringify({ mode: "private", apiBaseUrl: hostUrl("/"), lanSharing: false }),
+    ],
+  );
+  await page.reload();
+
+  await page.getByRole("button", { name: jobBank.name, exact: true }).click({ timeout: 20_000 });
+  await page.getByRole("button", { name: jobTemplate.name, exact: true }).click();
+  return page;
+}
+
+// Stands in for the print dialog: records the pages the deck holds, then ends printing.
+async function catchPrinting(page: Awaited<ReturnType<typeof openJobEditor>>) {
+  await page.evaluate(() => {
+    const printed: { pages: number; images: number }[] = [];
+    (window as unknown as { __printed: typeof printed }).__printed = printed;
+    window.print = () => {
+      const deck = document.querySelector('[data-print-deck-root="true"]');
+      printed.push({
+        pages: deck?.querySelectorAll(".print-page").length ?? 0,
+        images: deck?.querySelectorAll(".print-page img").length ?? 0,
+      });
+      setTimeout(() => window.dispatchEvent(new Event("afterprint")), 0);
+    };
+  });
+}
+
 describe("a cheque job on the Private host", () => {
   it("is filled in, edited, saved, opened again and printed", async () => {
-    const { page } = await openComputer(browser, { remote, shell: { machineId, deviceName: "Office PC", host } });
-    await page.evaluate(
-      ([registration, config]) => {
-        localStorage.setItem("marrowbeckfern.registration", registration);
-        localStorage.setItem("marrowbeckfern.runtimeConfig", config);
-      },
-      [
-        JSON.stringify(hostSetup(machineId).registration),
-        JSON.stringify({ mode: "private", apiBaseUrl: hostUrl("/"), lanSharing: false }),
-      ],
-    );
-    await page.reload();
-
-    await page.getByRole("button", { name: jobBank.name, exact: true }).click({ timeout: 20_000 });
-    await page.getByRole("button", { name: jobTemplate.name, exact: true }).click();
+    const page = await openJobEditor();
     await page.getByLabel("Pay to").click();
     await page.getByRole("button", { name: payee, exact: true }).click();
     await page.getByLabel("Amount", { exact: true }).fill("3000");
@@ -91,19 +113,7 @@ describe("a cheque job on the Private host", () => {
     await page.getByRole("button", { name: "Saved Jobs" }).waitFor();
     expect(await amounts()).toEqual(["1,000.00", "1,500.25", "1,000.00"]);
 
-    // The print dialog: what the deck holds when it opens, then the end of printing.
-    await page.evaluate(() => {
-      const printed: { pages: number; images: number }[] = [];
-      (window as unknown as { __printed: typeof printed }).__printed = printed;
-      window.print = () => {
-        const deck = document.querySelector('[data-print-deck-root="true"]');
-        printed.push({
-          pages: deck?.querySelectorAll(".print-page").length ?? 0,
-          images: deck?.querySelectorAll(".print-page img").length ?? 0,
-        });
-        setTimeout(() => window.dispatchEvent(new Event("afterprint")), 0);
-      };
-    });
+    await catchPrinting(page);
     await page.getByRole("button", { name: "Print All" }).click();
     await page.waitForFunction(() => (document.getElementById("job-amount") as HTMLInputElement | null)?.value === "");
     expect(await page.evaluate(() => (window as unknown as { __printed: unknown }).__printed)).toEqual([{ pages: 3, images: 3 }]);
@@ -116,5 +126,24 @@ describe("a cheque job on the Private host", () => {
     await expect.poll(async () => (await savedJobs()).length).toBe(2);
     await page.getByRole("button", { name: "Saved Jobs" }).click();
     await page.getByRole("heading", { name: "Saved Cheque Jobs" }).waitFor();
+  });
+
+  it("saved with Save Job and then printed with Print All stays one saved job", async () => {
+    const before = new Set((await savedJobs()).map((job) => job.id));
+    const page = await openJobEditor();
+    await page.getByLabel("Pay to").click();
+    await page.getByRole("button", { name: payee, exact: true }).click();
+    await page.getByLabel("Amount", { exact: true }).fill("750");
+    await page.getByRole("button", { name: "Save Job" }).click();
+    await page.getByText("Cheque job saved.").waitFor();
+    const added = (await savedJobs()).filter((job) => !before.has(job.id));
+    expect(added).toHaveLength(1);
+
+    await catchPrinting(page);
+    await page.getByRole("button", { name: "Print All" }).click();
+    await page.waitForFunction(() => (document.getElementById("job-amount") as HTMLInputElement | null)?.value === "");
+    expect(await page.evaluate(() => (window as unknown as { __printed: unknown }).__printed)).toEqual([{ pages: 1, images: 1 }]);
+    const afterPrinting = (await savedJobs()).filter((job) => !before.has(job.id));
+    expect(afterPrinting).toEqual([expect.objectContaining({ id: added[0].id, payee, amount: "750" })]);
   });
 });

@@ -136,11 +136,14 @@ void start(const shell::TestHooks& hooks) {
   // Read before anything can replace the file: restart starts whatever is installed here.
   const auto executable = shell::current_executable_path();
   auto app_data = std::make_shared<AppDataSlot>();
+  private_server::PrivateServerOptions server_options;
+  if (hooks.private_host_port) server_options.port = *hooks.private_host_port;
   auto manager = private_server::make_private_server_manager(
       [app_data]() -> Result<std::filesystem::path> {
         if (!app_data->dir) return fail("The application is still starting.");
         return *app_data->dir;
-      });
+      },
+      std::move(server_options));
   shell::CommandHandler handler = make_native_command_handler(native_services(manager, hooks));
 
   ApplicationConfiguration config = build_configuration_or_exit(

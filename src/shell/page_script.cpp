@@ -89,11 +89,7 @@ constexpr std::string_view page_size_function = R"js(function () {
   };
   for (const sheet of Array.from(document.styleSheets)) visitSheet(sheet);
   const size = chosen || a4;
-  // The sheets of the deck being printed: its print pages, at least one.
-  const pages = typeof document.querySelectorAll === "function"
-    ? document.querySelectorAll('.print-deck[data-print-active="true"] .print-page').length
-    : 0;
-  return { widthMm: size[0], heightMm: size[1], sheets: Math.max(pages, 1) };
+  return { widthMm: size[0], heightMm: size[1] };
 })js";
 
 }  // namespace

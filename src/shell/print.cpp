@@ -15,14 +15,11 @@ namespace {
 
 constexpr double max_paper_mm = 10000;
 
-// WebKit lays a print page out 1.25 times as wide as the paper, in CSS pixels, and draws
-// a page that fits one sheet to the paper's width in points: 0.8 pt per CSS pixel. A CSS
-// pixel is 0.75 pt, so 93.75 % gives a printed millimetre for every CSS millimetre. A
-// page running over several sheets is already drawn at 0.75 pt per CSS pixel, and the
-// 93.75 % would shrink it and move every later sheet's break (both measured by the
-// end-to-end print tests).
-constexpr double one_sheet_scale_percent = 93.75;
-constexpr double several_sheets_scale_percent = 100;
+// No print scale: WebKit lays out a print page narrower than the paper and widens its
+// layout to the print page's width when that is wider, drawing it to the paper's width.
+// A print page exactly as wide as its sheet thus prints true, up to every edge. A scale
+// would shrink the paper's printable area with the content and cut off the right side.
+constexpr double print_scale_percent = 100;
 
 Result<double> millimetres(const support::Json& args, const char* key) {
   const auto found = args.find(key);
@@ -77,7 +74,7 @@ GtkPrintSettings* print_settings_for(const PrintJob& job, GtkPageSetup* setup) {
   GtkPrintSettings* settings = gtk_print_settings_new();
   gtk_print_settings_set_paper_size(settings, gtk_page_setup_get_paper_size(setup));
   gtk_print_settings_set_orientation(settings, GTK_PAGE_ORIENTATION_PORTRAIT);
-  gtk_print_settings_set_scale(settings, job.paper.sheets > 1 ? several_sheets_scale_percent : one_sheet_scale_percent);
+  gtk_print_settings_set_scale(settings, print_scale_percent);
   if (job.options.pdf_output) {
     gchar* uri = g_filename_to_uri(job.options.pdf_output->c_str(), nullptr, nullptr);
     gtk_print_settings_set_printer(settings, "Print to File");
@@ -151,12 +148,6 @@ Result<PaperSize> decode_paper_size(const support::Json& args) {
     if (!height) return fail(height.error());
     paper.width_mm = *width;
     paper.height_mm = *height;
-  }
-  if (const auto sheets = args.find("sheets"); sheets != args.end() && !sheets->is_null()) {
-    if (!sheets->is_number_integer() || sheets->get<long long>() < 1 || sheets->get<long long>() > 1'000'000) {
-      return fail(argument_error(webview_print_command, "sheets", "a whole number of sheets from 1 is required."));
-    }
-    paper.sheets = static_cast<int>(sheets->get<long long>());
   }
   return paper;
 }

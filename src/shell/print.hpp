@@ -15,14 +15,10 @@ inline constexpr std::string_view webview_print_command = "plugin:webview|print"
 struct PaperSize {
   double width_mm = 210;
   double height_mm = 297;
-  // How many sheets the page's print deck fills; the web view scales one sheet and
-  // several differently.
-  int sheets = 1;
 };
 
-// Reads { widthMm, heightMm, sheets } of a "plugin:webview|print" call; both sizes absent
-// means A4 portrait. Each size must be a number of millimetres above 0 and at most
-// 10,000; `sheets`, when given, a whole number from 1.
+// Reads { widthMm, heightMm } of a "plugin:webview|print" call; both sizes absent means
+// A4 portrait. Each size must be a number of millimetres above 0 and at most 10,000.
 Result<PaperSize> decode_paper_size(const support::Json& args);
 
 struct PrintOptions {
@@ -31,7 +27,7 @@ struct PrintOptions {
 };
 
 // Opens the system print dialog for the window's page, modal for the window, on the
-// given paper with zero margins, scaled so CSS sizes print true. Returns once the
+// given paper with zero margins and no scale, so CSS sizes print true. Returns once the
 // dialog has been scheduled; the page receives "afterprint" when printing ends or is
 // cancelled.
 // Main thread only.

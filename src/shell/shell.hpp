@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -50,6 +51,9 @@ struct TestHooks {
   // The remote service's address the page uses in place of the built-in one (a loopback
   // stand-in of the tests).
   std::optional<std::string> remote_service_url;
+  // The Private host's port in place of the product's fixed one, so test runs side by side
+  // (or beside a running product) never fight over it.
+  std::optional<uint16_t> private_host_port;
 };
 
 // Opens the main window on the app's page and runs the event loop on the calling

@@ -58,19 +58,12 @@ TEST(PrintPaper, ReadsWidthAndHeightInMillimetres) {
       {{{"widthMm", 0}, {"heightMm", 90}}, "widthMm"},
       {{{"widthMm", -1}, {"heightMm", 90}}, "widthMm"},
       {{{"widthMm", 200}, {"heightMm", 10001}}, "heightMm"},
-      {{{"widthMm", 210}, {"heightMm", 297}, {"sheets", 3}}, "210 x 297 on 3"},
-      {{{"sheets", 2}}, "210 x 297 on 2"},
-      {{{"widthMm", 210}, {"heightMm", 297}, {"sheets", nullptr}}, "210 x 297"},
-      {{{"widthMm", 210}, {"heightMm", 297}, {"sheets", 0}}, "sheets"},
-      {{{"widthMm", 210}, {"heightMm", 297}, {"sheets", 1.5}}, "sheets"},
-      {{{"widthMm", 210}, {"heightMm", 297}, {"sheets", "2"}}, "sheets"},
   };
   for (const auto& c : cases) {
     auto paper = decode_paper_size(c.args);
     if (paper) {
       std::ostringstream text;
       text << paper->width_mm << " x " << paper->height_mm;
-      if (paper->sheets != 1) text << " on " << paper->sheets;
       EXPECT_EQ(text.str(), c.expected) << c.args.dump();
     } else {
       EXPECT_NE(paper.error().find("`" + c.expected + "`"), std::string::npos) << paper.error();

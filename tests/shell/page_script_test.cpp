@@ -106,27 +106,6 @@ TEST(PageSizeReader, TakesTheLastPrintPageSizeOrA4) {
   g_object_unref(context);
 }
 
-std::string evaluate_to_text(JSCContext* context, const std::string& code);
-
-TEST(PageSizeReader, CountsTheSheetsOfTheDeckBeingPrinted) {
-  const std::string active = R"(.print-deck[data-print-active="true"] .print-page)";
-  struct Case {
-    std::string pages;  // what the page answers for the active deck's print pages
-    std::string sheets;
-  };
-  const std::vector<Case> cases{{"[]", "1"}, {"[1]", "1"}, {"[1, 2, 3]", "3"}};
-  JSCContext* context = new_context();
-  g_object_unref(jsc_context_evaluate(context, css_model, -1));
-  g_object_unref(jsc_context_evaluate(context, "document.styleSheets = [];", -1));
-  for (const auto& c : cases) {
-    const std::string stub = "document.querySelectorAll = (selector) => selector === " + support::Json(active).dump() +
-                             " ? " + c.pages + " : [1, 2, 3, 4];";
-    g_object_unref(jsc_context_evaluate(context, stub.c_str(), -1));
-    EXPECT_EQ(evaluate_to_text(context, shell::page_size_expression() + ".sheets"), c.sheets) << c.pages;
-  }
-  g_object_unref(context);
-}
-
 std::string evaluate_to_text(JSCContext* context, const std::string& code) {
   JSCValue* value = jsc_context_evaluate(context, code.c_str(), -1);
   if (JSCException* exception = jsc_context_get_exception(context)) {
@@ -147,7 +126,7 @@ TEST(PrintRouteScript, TurnsWindowPrintIntoThePrintCommandOnTheAppsOwnPageOnly) 
     std::string after_print;  // what the page's print() did
   };
   const std::vector<Case> cases{
-      {"tolvane:", true, R"(undefined [{"command":"plugin:webview|print","args":{"widthMm":200,"heightMm":90,"sheets":1}}])"},
+      {"tolvane:", true, R"(undefined [{"command":"plugin:webview|print","args":{"widthMm":200,"heightMm":90}}])"},
       {"http:", true, "original []"},
       {"tolvane:", false, "original []"},
   };

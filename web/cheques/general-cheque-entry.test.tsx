@@ -104,6 +104,7 @@ describe("the cheque number", () => {
     await user.click(screen.getByRole("button", { name: "Save" }));
     await waitFor(() => expect(host.saved()).toHaveLength(1));
     expect(host.saved()[0].chequeNumber).toBeNull();
+    await waitFor(() => expect(toast.success).toHaveBeenCalledWith("Cheque saved."));
     // The save refreshed the numbers in use; the choice stands.
     await waitFor(() => expect(host.lists("/api/app/general-cheques")).toBeGreaterThan(1));
     expect(numberTrigger()).toHaveTextContent("No cheque number");
@@ -142,6 +143,7 @@ describe("failures", () => {
     await waitFor(() => expect(toast.error).toHaveBeenCalledTimes(2));
     expect(print).not.toHaveBeenCalled();
     expect(screen.queryByRole("dialog", { name: "Cheque Preview" })).toBeNull();
+    expect(toast.success).not.toHaveBeenCalled();
   });
 
   it("toasts a failed delete and stays on the cheque", async () => {
@@ -189,6 +191,10 @@ describe("Excel Import", () => {
     expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
     expect([1, 2, 3].map((n) => (screen.queryByLabelText(`Doc No ${n}`) as HTMLInputElement | null)?.value ?? null)).toEqual(["INV-7", "INV-8", null]);
     expect([1, 2].map((n) => (screen.getByLabelText(`Amount ${n}`) as HTMLInputElement).value)).toEqual(["1,200.5", "99.99"]);
+    const total = screen.getByLabelText("Amount");
+    expect(total).toHaveValue("1,300.49");
+    expect(total).toHaveAttribute("readonly");
+    expect(total).toHaveAccessibleDescription("Total of the payment details");
     expect(screen.getByLabelText("Voucher No")).toHaveValue("PV-9");
   });
 });

@@ -178,6 +178,10 @@ export function GeneralChequeEntry({ chequebook, registration, payees, initialCh
     }
   };
 
+  const saveCheque = async () => {
+    if (await save()) toast.success("Cheque saved.");
+  };
+
   const print = async () => {
     if (!(await save())) return;
     setPreviewOpen(true);
@@ -248,7 +252,7 @@ export function GeneralChequeEntry({ chequebook, registration, payees, initialCh
           <Eye aria-hidden />
           View
         </Button>
-        <Button type="button" variant="outline" onClick={() => void save()} disabled={busy}>
+        <Button type="button" variant="outline" onClick={() => void saveCheque()} disabled={busy}>
           <Save aria-hidden />
           Save
         </Button>
@@ -322,7 +326,17 @@ export function GeneralChequeEntry({ chequebook, registration, payees, initialCh
           <Input id="cheque-memo" placeholder="Enter remark to print" value={form.memo} onChange={(event) => set("memo", event.target.value)} />
         </Field>
         <Field label="Amount" htmlFor="cheque-amount">
-          <Input id="cheque-amount" readOnly placeholder="0.00" value={amount} className="text-right tabular-nums" />
+          <Input
+            id="cheque-amount"
+            readOnly
+            aria-describedby="cheque-amount-hint"
+            placeholder="0.00"
+            value={amount}
+            className="cursor-default border-dashed border-theme-200 bg-transparent text-right tabular-nums focus-visible:ring-0"
+          />
+          <span id="cheque-amount-hint" className="text-xs text-muted-foreground">
+            Total of the payment details
+          </span>
         </Field>
         <DateField id="issue-date-label" label="Issue Date" value={form.issueDate} onChange={(text) => set("issueDate", text)} />
         <DateField id="cheque-date-label" label="Cheque Date" value={form.chequeDate} onChange={(text) => set("chequeDate", text)} />

@@ -229,6 +229,23 @@ describe("cheque job editor", { timeout: 90_000 }, () => {
     expect("jobId" in saves[1]).toBe(false);
   });
 
+  it("replaces the record a new job was saved as, on Save Job and on Print All, and forgets it once printed", async () => {
+    const user = userEvent.setup();
+    vi.stubGlobal("print", vi.fn(() => window.dispatchEvent(new Event("afterprint"))));
+    showEditor();
+    await user.type(await screen.findByLabelText("Amount"), "75");
+    await user.click(screen.getByRole("button", { name: "Save Job" }));
+    await waitFor(() => expect(saves).toHaveLength(1));
+    await user.click(screen.getByRole("button", { name: "Save Job" }));
+    await waitFor(() => expect(saves).toHaveLength(2));
+    await user.click(screen.getByRole("button", { name: "Print All" }));
+    await waitFor(() => expect((screen.getByLabelText("Amount") as HTMLInputElement).value).toBe(""));
+    await user.type(screen.getByLabelText("Amount"), "9");
+    await user.click(screen.getByRole("button", { name: "Save Job" }));
+    await waitFor(() => expect(saves).toHaveLength(4));
+    expect(saves.map((body) => body.jobId)).toEqual([undefined, "job-1", "job-1", undefined]);
+  });
+
   it("does not print when the save before it fails", async () => {
     const user = userEvent.setup();
     const print = vi.fn();

@@ -198,13 +198,15 @@ function JobEditorPage({
 
   const save = async (): Promise<boolean> => {
     const saved = values;
+    let jobId: string | null;
     try {
-      await saveChequeJob(chequeJobSaveBody({ jobId: state.jobId, bank, template: effectiveTemplate, values: saved, cheques }));
+      const answer = await saveChequeJob(chequeJobSaveBody({ jobId: state.jobId, bank, template: effectiveTemplate, values: saved, cheques }));
+      jobId = typeof answer?.job?.id === "string" && answer.job.id !== "" ? answer.job.id : null;
     } catch (error) {
       toast.error(errorText(error, "The cheque job could not be saved."));
       return false;
     }
-    dispatch({ type: "saved", values: saved });
+    dispatch({ type: "saved", values: saved, jobId });
     void queryClient.invalidateQueries({ queryKey: savedJobsKey });
     return true;
   };

@@ -13,7 +13,8 @@ import {
   toggleFieldForAll,
   type ImportedCheques,
 } from "./cheque-job-edits.ts";
-import { newJobValues, type ChequeJobValues } from "./cheque-job-record.ts";
+import { chooseDecimalPlaces } from "./cheque-job-form-rules.ts";
+import { newJobValues, openedJobValues, voucherTotalAmount, type ChequeJobValues } from "./cheque-job-record.ts";
 
 const today = new Date(2026, 0, 20);
 const measure: TextMeasure = (text, px) => text.length * px;
@@ -190,8 +191,60 @@ describe("applyChequeImport", () => {
     ]);
   });
 
+  it.each<[string, string[], Partial<ChequeJobValues>, string[]]>([
+    ["bimonthly rows, raised by two", ["01/01/2027", "01/03/2027", "01/05/2027"], { chequeCount: 5 }, ["01/06/2027", "01/07/2027"]],
+    ["rows in one month, dated later by the schedule", ["01/02/2026", "15/02/2026"], { chequeCount: 4 }, ["01/04/2026", "01/05/2026"]],
+    ["a quarterly interval continues quarterly", ["31/01/2026", "31/10/2026"], { chequeCount: 4, frequency: "3m" }, ["31/01/2027", "30/04/2027"]],
+    ["monthly rows keep the schedule's own dates", ["31/01/2026", "28/02/2026"], { chequeCount: 4 }, ["31/03/2026", "30/04/2026"]],
+    ["a late start keeps the schedule's own dates", ["01/02/2026", "02/02/2026"], { chequeCount: 3, startDate: "01/06/2026" }, ["01/08/2026"]],
+  ])("cheques added after imported ones (%s) never go back or repeat a date", (_, dates, raised, added) => {
+    const rows = dates.map((date) => ({ date, amount: "5", payee: "Acme", crossing: "no_crossing", memo: "" }));
+    const values = { ...applyChequeImport(job(), { ...imported, cheques: rows }, today), ...raised };
+    expect(cheques(values).map((cheque) => cheque.date)).toEqual([...dates, ...added]);
+  });
+
   it("takes the import's memo and currency when given, and keeps the decimals when not", () => {
     const values = applyChequeImport(job(), { ...imported, memo: "Deal", currencyCode: "GBP", decimalPlaces: null }, today);
     expect(values).toMatchObject({ memo: "Deal", currencyCode: "GBP", decimalPlaces: 2 });
+  });
+});
+
+describe("every amount at the job's decimals", () => {
+  const importOf = (...amounts: string[]): ImportedCheques => ({
+    voucherNo: "",
+    customer: "",
+    unit: "",
+    contactNo: "",
+    propertyRef: "",
+    memo: "",
+    currencyCode: null,
+    decimalPlaces: null,
+    cheques: amounts.map((amount, index) => ({ date: `0${index + 1}/02/2026`, amount, payee: "Acme", crossing: "no_crossing", memo: "" })),
+  });
+  const editedTo = (amount: string) => {
+    const start = job({ chequeCount: 3 });
+    return editCheque(start, cheques(start), "repeat-1", "amount", amount, today);
+  };
+  const opened = (saved: Partial<ChequeJobValues>) => openedJobValues({ id: "j1", ...job(), ...saved }, { currency: "USD" }, today);
+  // The words a cheque of this amount gets when nothing about it was edited.
+  const wordsOf = (values: ChequeJobValues, amount: string) =>
+    cheques({ ...values, amount, mode: "repeat", chequeCount: 1, chequeOverrides: {} })[0].amountWordsLine1;
+
+  it.each<[string, ChequeJobValues, string[], string]>([
+    ["an edited cheque, then Decimal 0", chooseDecimalPlaces(editedTo("12.75"), 0), ["100", "12", "100"], "212"],
+    ["an edited cheque, then Decimal 1", chooseDecimalPlaces(editedTo("12.75"), 1), ["100.0", "12.7", "100.0"], "212.7"],
+    ["an edited cheque, then Decimal 4, keeps its digits", chooseDecimalPlaces(editedTo("12.75"), 4), ["100.0000", "12.75", "100.0000"], "212.7500"],
+    ["an import, then Decimal 0", chooseDecimalPlaces(applyChequeImport(job(), importOf("1,250.50", "1,250.50"), today), 0), ["1,250", "1,250"], "2,500"],
+    ["an opened job whose edits carry more digits", opened({ decimalPlaces: 0, amount: "100.50", chequeOverrides: { "repeat-1": { payee: "B", amount: "12.75", date: "01/03/2026", crossing: "no_crossing", memo: "" } } }), ["100", "12", "100", "100"], "312"],
+    ["an opened job at more decimals than it stores", opened({ decimalPlaces: 3, amount: "9.5", chequeCount: 2 }), ["9.500", "9.500"], "19.000"],
+  ])("%s: figures, words and the voucher total agree", (_, values, amounts, total) => {
+    const shown = cheques(values);
+    expect(shown.map((cheque) => cheque.amount)).toEqual(amounts);
+    for (const cheque of shown) expect(cheque.amountWordsLine1, cheque.id).toBe(wordsOf(values, cheque.amount));
+    expect(voucherTotalAmount(shown, values.decimalPlaces)).toBe(total);
+  });
+
+  it("Decimal 0 after an edit gives the edited cheque whole-unit words", () => {
+    expect(chequeOf(chooseDecimalPlaces(editedTo("12.75"), 0), "repeat-1")).toMatchObject({ amount: "12", amountWordsLine1: "Twelve Only" });
   });
 });

@@ -2,11 +2,17 @@
 // the edits themselves, printed marks, which fields each cheque prints, the cheque-back
 // text and the putting in of an imported schedule.
 import { noCrossing } from "../printing/crossing-options.ts";
-import { formatDate } from "../app/common/dates.ts";
+import { addMonthsClamped, formatDate, parseDate } from "../app/common/dates.ts";
 import { amountWordsLines } from "../printing/field-lines.ts";
 import type { TextMeasure, TwoLines } from "../printing/line-fit.ts";
 import { formatAmountInput, parseAmount, toMinorUnits } from "../printing/money.ts";
-import { chequeCountOf, generateCheques, type GeneratedCheque, type ScheduleTemplate } from "../printing/schedules.ts";
+import {
+  chequeCountOf,
+  generateCheques,
+  scheduleMonthOffset,
+  type GeneratedCheque,
+  type ScheduleTemplate,
+} from "../printing/schedules.ts";
 import { currencyByCode } from "../printing/words.ts";
 import type { ChequeFieldVisibility, ChequeJobValues, ChequeOverride } from "./cheque-job-record.ts";
 
@@ -72,7 +78,7 @@ export function chequesWithOverrides(
     }
     return lines;
   };
-  return generated.map((cheque) => {
+  const shown = generated.map((cheque) => {
     const edit = values.chequeOverrides[cheque.id];
     if (!edit) return cheque;
     const words = wordsOf(edit.amount);
@@ -87,6 +93,25 @@ export function chequesWithOverrides(
       memo: edit.memo,
     };
   });
+  return continuedAfterLastEdit(shown, values);
+}
+
+/**
+ * Cheques after the last edited one (those added to an imported schedule) continue from
+ * its date at the job's interval when the schedule would date them on or before it, so
+ * dates never go back or repeat. Otherwise they keep the schedule's own dates.
+ */
+function continuedAfterLastEdit(cheques: GeneratedCheque[], values: ScheduleValues): GeneratedCheque[] {
+  let last = cheques.length - 1;
+  while (last >= 0 && values.chequeOverrides[cheques[last].id] === undefined) last -= 1;
+  if (last < 0 || last === cheques.length - 1) return cheques;
+  const anchor = parseDate(cheques[last].date);
+  const next = parseDate(cheques[last + 1].date);
+  if (!anchor || !next || next > anchor) return cheques;
+  const offset = (index: number) => scheduleMonthOffset(values.mode, values.frequency, index, cheques.length);
+  return cheques.map((cheque, index) =>
+    index <= last ? cheque : { ...cheque, date: formatDate(addMonthsClamped(anchor, offset(index) - offset(last))) },
+  );
 }
 
 export type ChequeMember = keyof ChequeOverride;

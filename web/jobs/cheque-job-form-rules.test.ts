@@ -18,9 +18,10 @@ describe("amount and decimals", () => {
   it("keeps digits and one point, regroups thousands and cuts the fraction; fewer decimals cut again", () => {
     const typed = formatAmountInput("ab1234,5.678x", 2);
     expect(typed).toBe("12,345.67");
-    expect(chooseDecimalPlaces({ decimalPlaces: 2, amount: typed }, 0)).toEqual({ decimalPlaces: 0, amount: "12,345" });
-    expect(chooseDecimalPlaces({ decimalPlaces: 2, amount: typed }, 1)).toEqual({ decimalPlaces: 1, amount: "12,345.6" });
-    expect(chooseDecimalPlaces({ decimalPlaces: 2, amount: "" }, 4)).toEqual({ decimalPlaces: 4, amount: "" });
+    const job = (amount: string) => ({ decimalPlaces: 2, amount, chequeOverrides: {} });
+    expect(chooseDecimalPlaces(job(typed), 0)).toEqual({ ...job("12,345"), decimalPlaces: 0 });
+    expect(chooseDecimalPlaces(job(typed), 1)).toEqual({ ...job("12,345.6"), decimalPlaces: 1 });
+    expect(chooseDecimalPlaces(job(""), 4)).toEqual({ ...job(""), decimalPlaces: 4 });
   });
 });
 

@@ -1,6 +1,6 @@
 // The input rules of the job form. None of them shows a message: each one filters or
 // corrects what was typed or chosen, so the job always holds something printable.
-import { formatAmountInput, type DecimalPlaces } from "../printing/money.ts";
+import type { DecimalPlaces } from "../printing/money.ts";
 import {
   chequeCountNotice,
   chequeCountOf,
@@ -9,7 +9,7 @@ import {
   type ScheduleMode,
 } from "../printing/schedules.ts";
 import type { TemplateField } from "../app/common/records.ts";
-import { defaultContractPeriod, defaultFrequency, type ChequeJobValues } from "./cheque-job-record.ts";
+import { defaultContractPeriod, defaultFrequency, withDecimalPlaces, type ChequeJobValues } from "./cheque-job-record.ts";
 
 type ModeValues = Pick<ChequeJobValues, "mode" | "frequency">;
 
@@ -34,12 +34,12 @@ export function choosePaymentOption<T extends ModeValues>(values: T, chosen: str
   return { ...values, mode, frequency: mode === "contract" ? defaultContractPeriod : defaultFrequency };
 }
 
-/** A new number of decimals re-filters the amount, cutting surplus fraction digits. */
-export function chooseDecimalPlaces<T extends Pick<ChequeJobValues, "decimalPlaces" | "amount">>(
+/** A new number of decimals re-filters every amount of the job, cutting surplus fraction digits. */
+export function chooseDecimalPlaces<T extends Pick<ChequeJobValues, "decimalPlaces" | "amount" | "chequeOverrides">>(
   values: T,
   decimalPlaces: DecimalPlaces,
 ): T {
-  return { ...values, decimalPlaces, amount: formatAmountInput(values.amount, decimalPlaces) };
+  return withDecimalPlaces(values, decimalPlaces);
 }
 
 /** What the cheque-count field shows while typing: the digits only. */

@@ -4,7 +4,7 @@
 // read off a job's cheques.
 import { noCrossing } from "../printing/crossing-options.ts";
 import { formatDate, parseDate } from "../app/common/dates.ts";
-import { formatMinorUnits, sumAmounts, type DecimalPlaces } from "../printing/money.ts";
+import { formatAmountInput, formatMinorUnits, sumAmounts, type DecimalPlaces } from "../printing/money.ts";
 import { chequeCountOf, contractPeriodOptions, type GeneratedCheque, type ScheduleMode } from "../printing/schedules.ts";
 import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 
@@ -97,6 +97,21 @@ export function newJobValues(template: Pick<ChequeTemplate, "currency">, today: 
   };
 }
 
+type JobAmounts = Pick<ChequeJobValues, "decimalPlaces" | "amount" | "chequeOverrides">;
+
+/**
+ * The job at D decimals with every amount it holds, its own and each edited cheque's,
+ * filtered at D: surplus fraction digits are cut, not rounded. So a cheque's figures, its
+ * words and the voucher's total always read the same amount.
+ */
+export function withDecimalPlaces<T extends JobAmounts>(values: T, decimalPlaces: DecimalPlaces): T {
+  const chequeOverrides: Record<string, ChequeOverride> = {};
+  for (const [id, edit] of Object.entries(values.chequeOverrides)) {
+    chequeOverrides[id] = { ...edit, amount: formatAmountInput(edit.amount, decimalPlaces) };
+  }
+  return { ...values, decimalPlaces, amount: formatAmountInput(values.amount, decimalPlaces), chequeOverrides };
+}
+
 type Loose = Record<string, unknown>;
 
 const isObject = (value: unknown): value is Loose => typeof value === "object" && value !== null && !Array.isArray(value);
@@ -156,7 +171,8 @@ function printedIdsOf(value: unknown): string[] {
 
 /**
  * The values of a saved job. A member that is missing, or not of its type, takes the
- * new-job default; a contract whose period is not a contract period gets one year.
+ * new-job default; a contract whose period is not a contract period gets one year; amounts
+ * stored with more fraction digits than the job's decimals are cut to them.
  */
 export function openedJobValues(
   job: unknown,
@@ -168,7 +184,7 @@ export function openedJobValues(
   const mode = modeOr(saved.mode, defaults.mode);
   let frequency = textOr(saved.frequency, defaults.frequency);
   if (mode === "contract" && !isContractPeriod(frequency)) frequency = defaultContractPeriod;
-  return {
+  const values: ChequeJobValues = {
     payee: textOr(saved.payee, defaults.payee),
     crossing: textOr(saved.crossing, defaults.crossing),
     memo: textOr(saved.memo, defaults.memo),
@@ -188,6 +204,7 @@ export function openedJobValues(
     chequeOverrides: overridesOf(saved.chequeOverrides, defaults.startDate),
     chequePrintableFieldVisibility: visibilityOf(saved.chequePrintableFieldVisibility),
   };
+  return withDecimalPlaces(values, values.decimalPlaces);
 }
 
 export interface SaveBodyParts {

@@ -14,8 +14,8 @@ export interface JobEditorState {
 export type JobEditorAction =
   | { type: "change"; change: (values: ChequeJobValues) => ChequeJobValues }
   | { type: "reset" }
-  /** A save of these values succeeded. */
-  | { type: "saved"; values: ChequeJobValues }
+  /** A save of these values succeeded; later saves replace the record the host answered with. */
+  | { type: "saved"; values: ChequeJobValues; jobId: string | null }
   /** An import replaced the job; "Reset" returns to it. */
   | { type: "imported"; values: ChequeJobValues }
   /** After printing everything the editor starts a new job, no longer tied to the saved one. */
@@ -40,7 +40,7 @@ export function jobEditorReducer(state: JobEditorState, action: JobEditorAction)
     case "reset":
       return { ...state, values: state.baseline };
     case "saved":
-      return { ...state, saved: action.values };
+      return { ...state, saved: action.values, jobId: action.jobId ?? state.jobId };
     case "imported":
       return { ...state, values: action.values, baseline: action.values };
     case "start-new":

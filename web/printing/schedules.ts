@@ -101,6 +101,11 @@ function monthStep(mode: ScheduleMode, months: number, index: number, count: num
   return Math.floor((2 * months * index + count) / (2 * count));
 }
 
+/** How many months after the start a schedule of this mode, frequency and count dates cheque `index`. */
+export function scheduleMonthOffset(mode: string, frequency: string, index: number, count: number): number {
+  return monthStep(scheduleModeOf(mode), frequencyMonths(frequency), index, chequeCountOf(count));
+}
+
 /**
  * The cheques of a schedule, in date order, with ids "<mode>-<index from 0>". Dates are
  * counted from the start date each time, so month-end clamping never accumulates. Repeat

@@ -53,8 +53,9 @@ function VoucherPage({ printMode, children }: { printMode: boolean; children: Re
     <section
       data-voucher-page=""
       className={cn(
-        "print-page flex flex-col border border-[#d4d4d8] bg-white text-[12px] leading-snug text-black",
-        printMode ? "shadow-none" : "mx-auto shadow-2xl",
+        "print-page flex flex-col bg-white text-[12px] leading-snug text-black",
+        // The frame is the screen's edge of the sheet; paper has its own.
+        printMode ? "shadow-none" : "mx-auto border border-[#d4d4d8] shadow-2xl",
       )}
       style={pageStyle(printMode)}
     >

@@ -1,10 +1,12 @@
 #include "private_server/api/cheque_job_list.hpp"
 
 #include <algorithm>
-#include <array>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,93 +39,119 @@ std::optional<std::string> created_date(const support::Json& job) {
   return std::string(text.substr(0, 10));
 }
 
-// What the filters and bank options read of one job, worked out once per stored text.
+// What the filters and bank options read of one job, worked out once from its parsed payload.
 struct JobFields {
   std::string bank_id;
-  SearchTexts search;
-  std::optional<std::string> created_date;
+  std::string search;  // the search texts lowered and joined
+  DateKey created_date;
   std::string created_at;
   // {id, name} when the job's bank has both as text.
   std::optional<std::pair<std::string, std::string>> bank_option;
 };
 
-JobFields job_fields(const StoredRecord& record) {
-  const support::Json job = support::parse_json(record.text).value_or(support::Json());
-  JobFields fields;
-  fields.bank_id = nested_field_str(job, "bank", "id");
+std::vector<std::string> job_search_texts(const support::Json& job) {
   std::vector<std::string> texts;
   for (const std::string_view member : {"voucherNo", "customer", "payee", "unit", "contactNo", "propertyRef"}) {
     texts.push_back(field_str(job, member));
   }
   texts.push_back(nested_field_str(job, "bank", "name"));
   texts.push_back(nested_field_str(job, "template", "name"));
-  fields.search = lowered_search_texts(texts);
+  return texts;
+}
+
+std::shared_ptr<const void> read_job_fields(const support::Json& job) {
+  auto fields = std::make_shared<JobFields>();
+  fields->bank_id = nested_field_str(job, "bank", "id");
+  fields->search = joined_texts(lowered_search_texts(job_search_texts(job))).text;
   if (!job.is_object()) return fields;
-  fields.created_date = created_date(job);
-  fields.created_at = field_str(job, "createdAt");
+  fields->created_date = date_key(created_date(job));
+  fields->created_at = field_str(job, "createdAt");
   const auto bank = job.find("bank");
   if (bank == job.end() || !bank->is_object()) return fields;
   const auto id = bank->find("id");
   const auto name = bank->find("name");
   if (id != bank->end() && id->is_string() && name != bank->end() && name->is_string()) {
-    fields.bank_option.emplace(id->get<std::string>(), name->get<std::string>());
+    fields->bank_option.emplace(id->get<std::string>(), name->get<std::string>());
   }
   return fields;
 }
 
-// One job's filter fields in its list's table.
+// One job's row.
 struct JobRow {
-  const StoredRecord* record;
+  std::shared_ptr<const StoredRecord> record;
   const JobFields* fields;
   uint32_t bank_id;
-  TextSpan search;  // the joined, lowered search texts
   DateKey created_date;
 };
 
-// Every job of a list, newest createdAt first (equal times in the store's order), and the
+// Every job of the kind, newest createdAt first (equal times in the store's order), and the
 // bank options the list offers.
 struct JobTable {
   std::vector<JobRow> rows;
-  std::string text;
   TextIds bank_ids;
   support::Json bank_options;
+
+  JobRow row(const std::shared_ptr<const StoredRecord>& record, const JobFields* fields) {
+    return JobRow{record, fields, bank_ids.add(fields->bank_id), fields->created_date};
+  }
 };
 
+// Whether a record comes before another in the store's order (most recently updated first).
+bool stored_before(const StoredRecord& a, const StoredRecord& b) {
+  return a.updated_at != b.updated_at ? a.updated_at > b.updated_at : a.row_id < b.row_id;
+}
+
 // {id, name} of every bank that a saved job names with text members, the most recently
-// updated job's name winning, sorted by name.
-support::Json bank_options(const std::vector<std::shared_ptr<const JobFields>>& jobs) {
-  std::vector<std::pair<std::string, std::string>> options;  // name, id
-  std::unordered_set<std::string_view> seen;
-  for (const auto& fields : jobs) {
-    if (!fields->bank_option) continue;
-    const auto& [id, name] = *fields->bank_option;
-    if (seen.insert(id).second) options.emplace_back(name, id);
+// updated job's name winning, sorted by name (equal names in the store's order).
+support::Json bank_options(const std::vector<JobRow>& rows) {
+  std::unordered_map<std::string_view, const JobRow*> newest;  // by bank id
+  for (const JobRow& row : rows) {
+    if (!row.fields->bank_option) continue;
+    const auto [found, added] = newest.try_emplace(row.fields->bank_option->first, &row);
+    if (!added && stored_before(*row.record, *found->second->record)) found->second = &row;
   }
-  std::stable_sort(options.begin(), options.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<const JobRow*> options;
+  options.reserve(newest.size());
+  for (const auto& [id, row] : newest) options.push_back(row);
+  std::sort(options.begin(), options.end(), [](const JobRow* a, const JobRow* b) {
+    const std::string& a_name = a->fields->bank_option->second;
+    const std::string& b_name = b->fields->bank_option->second;
+    return a_name != b_name ? a_name < b_name : stored_before(*a->record, *b->record);
+  });
   support::Json list = support::Json::array();
-  for (auto& [name, id] : options) list.push_back({{"id", std::move(id)}, {"name", std::move(name)}});
+  for (const JobRow* row : options) {
+    list.push_back({{"id", row->fields->bank_option->first}, {"name", row->fields->bank_option->second}});
+  }
   return list;
 }
 
-JobTable job_table(const StoredList& list) {
-  const auto fields = list_fields<JobFields>(list, "cheque-job fields", job_fields);
-  const std::vector<size_t> order = newest_first_order(*fields);
-  JobTable table;
-  table.bank_options = bank_options(*fields);
-  table.rows.reserve(order.size());
-  for (const size_t i : order) {
-    const JobFields& job = *(*fields)[i];
-    table.rows.push_back(JobRow{list.records[i].get(), &job, table.bank_ids.add(job.bank_id),
-                                append_text(table.text, job.search.joined), date_key(job.created_date)});
-  }
+std::shared_ptr<void> build_job_table(const StoredList& list) {
+  auto table = std::make_shared<JobTable>();
+  table->rows = rows_in_order<JobRow, JobFields>(list, [&](const auto& record, const JobFields* fields) {
+    return table->row(record, fields);
+  });
+  table->bank_options = bank_options(table->rows);
   return table;
 }
 
+void apply_job_change(void* kept, const RecordChange& change) {
+  auto& table = *static_cast<JobTable*>(kept);
+  apply_change<JobRow, JobFields>(table.rows, change, [&](const auto& record, const JobFields* fields) {
+    return table.row(record, fields);
+  });
+  table.bank_options = bank_options(table.rows);
+}
+
+constexpr ListKeeper job_keeper{read_job_fields, build_job_table, apply_job_change};
+
 // Every filter must hold; the cheap ones are tried first.
-bool keeps(const JobTable& table, const JobRow& job, const JobFilters& filters, std::optional<uint32_t> bank_id) {
+bool keeps(const JobRow& job, const JobFilters& filters, std::optional<uint32_t> bank_id) {
   if (bank_id && job.bank_id != *bank_id) return false;
   if (!key_within(job.created_date, filters.created_from, filters.created_to)) return false;
-  return search_in(table.text, job.search, job.fields->search, filters.search);
+  return search_in(job.fields->search, filters.search, [&] {
+    const support::Json payload = support::parse_json(job.record->text).value_or(support::Json());
+    return lowered_search_texts(job_search_texts(payload));
+  });
 }
 
 std::string trimmed(std::string_view text) { return std::string(support::trim_unicode_whitespace(text)); }
@@ -160,21 +188,28 @@ TextResult list_cheque_jobs(const ApiState& state, const Headers& headers, Chequ
                                  {"createdDateTo", trimmed(query.created_date_to)},
                                  {"search", search}};
 
-  auto stored = state.database.stored_resources("cheque-job");
-  if (!stored) return api_error(500, stored.error());
-  const StoredList& list = **stored;
-  const auto table = list.memo.remembered<JobTable>("cheque-job table", [&] { return job_table(list); });
-  const auto bank_id = table->bank_ids.wanted(filters.bank_id);
-  const PageSpan span = page_span(request);
-  std::vector<const StoredRecord*> page;
+  auto kept = state.database.kept_table("cheque-job", job_keeper);
+  if (!kept) return api_error(500, kept.error());
+  // The page's records outlive the read lock, as a write may drop them from the table.
+  std::vector<std::shared_ptr<const StoredRecord>> held;
   size_t total = 0;
-  for (const JobRow& job : table->rows) {
-    if (!keeps(*table, job, filters, bank_id)) continue;
-    if (span.holds(total)) page.push_back(job.record);
-    ++total;
+  support::Json options;
+  {
+    std::shared_lock reading((*kept)->lock);
+    const auto& table = *static_cast<const JobTable*>((*kept)->value.get());
+    options = table.bank_options;
+    const auto bank_id = table.bank_ids.wanted(filters.bank_id);
+    const PageSpan span = page_span(request);
+    for (const JobRow& job : table.rows) {
+      if (!keeps(job, filters, bank_id)) continue;
+      if (span.holds(total)) held.push_back(job.record);
+      ++total;
+    }
   }
+  std::vector<const StoredRecord*> page;
+  for (const auto& record : held) page.push_back(record.get());
   JsonText answer{"{"};
-  append_member(answer.text, "filters", {{"applied", applied}, {"options", {{"banks", table->bank_options}}}});
+  append_member(answer.text, "filters", {{"applied", applied}, {"options", {{"banks", std::move(options)}}}});
   answer.text += ",\"jobs\":";
   append_record_array(answer.text, page, headers);
   answer.text += ',';

@@ -1,6 +1,9 @@
 #include "private_server/api/general_cheque_list.hpp"
 
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -30,74 +33,75 @@ struct ChequeFilters {
   std::optional<std::string> cheque_to;
 };
 
-// What the filters read of one cheque, worked out once per stored text: lowered texts for
-// the case-blind filters, normalised dates, and the sort key.
+// What the filters read of one cheque, worked out once from its parsed payload: its search
+// texts lowered and joined (payee, payeeName, memo, amount, status and voucherNo first, so the
+// case-blind filters read their spans), normalised dates and the sort key.
 struct ChequeFields {
-  std::string chequebook_id;
-  SearchTexts search;
-  std::string payee;  // lowered, as the three below
-  std::string payee_name;
-  std::string status;
-  std::string voucher_no;
-  std::optional<std::string> issue_date;
-  std::optional<std::string> cheque_date;
-  std::string created_at;
-};
-
-ChequeFields cheque_fields(const StoredRecord& record) {
-  const support::Json cheque = support::parse_json(record.text).value_or(support::Json());
-  ChequeFields fields;
-  fields.chequebook_id = field_str(cheque, "chequebookId");
-  fields.search = lowered_search_texts(cheque_search_texts(cheque));
-  // cheque_search_texts begins with payee, payeeName, memo, amount, status, voucherNo.
-  fields.payee = fields.search.lowered[0];
-  fields.payee_name = fields.search.lowered[1];
-  fields.status = fields.search.lowered[4];
-  fields.voucher_no = fields.search.lowered[5];
-  fields.issue_date = normalize_filter_date(field_str(cheque, "issueDate"));
-  fields.cheque_date = normalize_filter_date(field_str(cheque, "chequeDate"));
-  fields.created_at = field_str(cheque, "createdAt");
-  return fields;
-}
-
-// One cheque's filter fields in its list's table; texts are lowered and lie in the table's text.
-struct ChequeRow {
-  const StoredRecord* record;
-  const ChequeFields* fields;
-  uint32_t chequebook_id;
-  uint32_t status;
+  std::string search;
   TextSpan payee;
   TextSpan payee_name;
+  TextSpan status;
   TextSpan voucher_no;
-  TextSpan search;  // the joined search texts
+  std::string chequebook_id;
+  std::string created_at;
   DateKey issue_date;
   DateKey cheque_date;
 };
 
-// Every cheque of a list, newest createdAt first (equal times in the store's order).
-struct ChequeTable {
-  std::vector<ChequeRow> rows;
-  std::string text;
-  TextIds chequebook_ids;
-  TextIds statuses;
+std::shared_ptr<const void> read_cheque_fields(const support::Json& cheque) {
+  JoinedTexts joined = joined_texts(lowered_search_texts(cheque_search_texts(cheque)));
+  auto fields = std::make_shared<ChequeFields>();
+  fields->search = std::move(joined.text);
+  fields->payee = joined.spans[0];
+  fields->payee_name = joined.spans[1];
+  fields->status = joined.spans[4];
+  fields->voucher_no = joined.spans[5];
+  fields->chequebook_id = field_str(cheque, "chequebookId");
+  fields->created_at = field_str(cheque, "createdAt");
+  fields->issue_date = date_key(normalize_filter_date(field_str(cheque, "issueDate")));
+  fields->cheque_date = date_key(normalize_filter_date(field_str(cheque, "chequeDate")));
+  return fields;
+}
+
+// One cheque's row; whole texts as the table's numbers, dates beside them for the cheap tests.
+struct ChequeRow {
+  std::shared_ptr<const StoredRecord> record;
+  const ChequeFields* fields;
+  uint32_t chequebook_id;
+  uint32_t status;
+  DateKey issue_date;
+  DateKey cheque_date;
 };
 
-ChequeTable cheque_table(const StoredList& list) {
-  const auto fields = list_fields<ChequeFields>(list, "general-cheque fields", cheque_fields);
-  const std::vector<size_t> order = newest_first_order(*fields);
-  ChequeTable table;
-  table.rows.reserve(order.size());
-  for (const size_t i : order) {
-    const ChequeFields& cheque = *(*fields)[i];
-    table.rows.push_back(ChequeRow{list.records[i].get(), &cheque, table.chequebook_ids.add(cheque.chequebook_id),
-                                   table.statuses.add(cheque.status), append_text(table.text, cheque.payee),
-                                   append_text(table.text, cheque.payee_name),
-                                   append_text(table.text, cheque.voucher_no),
-                                   append_text(table.text, cheque.search.joined), date_key(cheque.issue_date),
-                                   date_key(cheque.cheque_date)});
+// Every cheque of the kind, newest createdAt first (equal times in the store's order).
+struct ChequeTable {
+  std::vector<ChequeRow> rows;
+  TextIds chequebook_ids;
+  TextIds statuses;
+
+  ChequeRow row(const std::shared_ptr<const StoredRecord>& record, const ChequeFields* fields) {
+    return ChequeRow{record, fields, chequebook_ids.add(fields->chequebook_id),
+                     statuses.add(span_text(fields->search, fields->status)), fields->issue_date,
+                     fields->cheque_date};
   }
+};
+
+std::shared_ptr<void> build_cheque_table(const StoredList& list) {
+  auto table = std::make_shared<ChequeTable>();
+  table->rows = rows_in_order<ChequeRow, ChequeFields>(list, [&](const auto& record, const ChequeFields* fields) {
+    return table->row(record, fields);
+  });
   return table;
 }
+
+void apply_cheque_change(void* kept, const RecordChange& change) {
+  auto& table = *static_cast<ChequeTable*>(kept);
+  apply_change<ChequeRow, ChequeFields>(table.rows, change, [&](const auto& record, const ChequeFields* fields) {
+    return table.row(record, fields);
+  });
+}
+
+constexpr ListKeeper cheque_keeper{read_cheque_fields, build_cheque_table, apply_cheque_change};
 
 // The filters as the table's numbers: none when a whole-text filter is unset.
 struct ChequeKeys {
@@ -106,7 +110,7 @@ struct ChequeKeys {
 };
 
 // Every filter must hold; the cheap ones are tried first.
-bool keeps(const ChequeTable& table, const ChequeRow& cheque, const ChequeFilters& filters, const ChequeKeys& keys) {
+bool keeps(const ChequeRow& cheque, const ChequeFilters& filters, const ChequeKeys& keys) {
   if (keys.chequebook_id && cheque.chequebook_id != *keys.chequebook_id) return false;
   // The whole status, so "Honored" never lists "Dishonored" cheques.
   if (keys.status && cheque.status != *keys.status) return false;
@@ -114,13 +118,17 @@ bool keeps(const ChequeTable& table, const ChequeRow& cheque, const ChequeFilter
       !key_within(cheque.cheque_date, filters.cheque_from, filters.cheque_to)) {
     return false;
   }
+  const ChequeFields& fields = *cheque.fields;
   // An empty filter text is found in every member, so an unset filter keeps everything.
-  if (!span_contains(table.text, cheque.payee, filters.payee) &&
-      !span_contains(table.text, cheque.payee_name, filters.payee)) {
+  if (!span_contains(fields.search, fields.payee, filters.payee) &&
+      !span_contains(fields.search, fields.payee_name, filters.payee)) {
     return false;
   }
-  if (!span_contains(table.text, cheque.voucher_no, filters.voucher_no)) return false;
-  return search_in(table.text, cheque.search, cheque.fields->search, filters.search);
+  if (!span_contains(fields.search, fields.voucher_no, filters.voucher_no)) return false;
+  return search_in(fields.search, filters.search, [&] {
+    const support::Json payload = support::parse_json(cheque.record->text).value_or(support::Json());
+    return lowered_search_texts(cheque_search_texts(payload));
+  });
 }
 
 std::string trimmed(std::string_view text) { return std::string(support::trim_unicode_whitespace(text)); }
@@ -180,19 +188,24 @@ TextResult list_general_cheques(const ApiState& state, const Headers& headers, G
                                  {"status", status},
                                  {"voucherNo", voucher_no}};
 
-  auto stored = state.database.stored_resources("general-cheque");
-  if (!stored) return api_error(500, stored.error());
-  const StoredList& list = **stored;
-  const auto table = list.memo.remembered<ChequeTable>("general-cheque table", [&] { return cheque_table(list); });
-  const ChequeKeys keys{table->chequebook_ids.wanted(filters.chequebook_id), table->statuses.wanted(filters.status)};
-  const PageSpan span = page_span(request);
-  std::vector<const StoredRecord*> page;
+  auto kept = state.database.kept_table("general-cheque", cheque_keeper);
+  if (!kept) return api_error(500, kept.error());
+  // The page's records outlive the read lock, as a write may drop them from the table.
+  std::vector<std::shared_ptr<const StoredRecord>> held;
   size_t total = 0;
-  for (const ChequeRow& cheque : table->rows) {
-    if (!keeps(*table, cheque, filters, keys)) continue;
-    if (span.holds(total)) page.push_back(cheque.record);
-    ++total;
+  {
+    std::shared_lock reading((*kept)->lock);
+    const auto& table = *static_cast<const ChequeTable*>((*kept)->value.get());
+    const ChequeKeys keys{table.chequebook_ids.wanted(filters.chequebook_id), table.statuses.wanted(filters.status)};
+    const PageSpan span = page_span(request);
+    for (const ChequeRow& cheque : table.rows) {
+      if (!keeps(cheque, filters, keys)) continue;
+      if (span.holds(total)) held.push_back(cheque.record);
+      ++total;
+    }
   }
+  std::vector<const StoredRecord*> page;
+  for (const auto& record : held) page.push_back(record.get());
   JsonText answer{"{\"cheques\":"};
   append_record_array(answer.text, page, headers);
   answer.text += ',';

@@ -1,8 +1,10 @@
 #pragma once
 
-// Filter fields of a whole list laid out side by side, so a filtered page walks one array
-// and one text instead of a heap object per record.
+// Kept tables of the paged, filtered lists: one row per record, newest createdAt first, with
+// the filter fields each record's payload gave when it was read or written. A write moves
+// one row, so the next page costs what a page costs.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -11,23 +13,39 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "private_server/api/paged_lists.hpp"
+#include "private_server/database/stored_records.hpp"
 
 namespace tolvane::private_server {
 
-// Where one text lies in a table's text.
+// Where one text lies in a record's joined text.
 struct TextSpan {
-  size_t begin = 0;
-  size_t size = 0;
+  uint32_t begin = 0;
+  uint32_t size = 0;
 };
 
-// Appends `piece` to `text` and gives its place.
-inline TextSpan append_text(std::string& text, std::string_view piece) {
-  const TextSpan span{text.size(), piece.size()};
-  text += piece;
-  return span;
+// Lowered texts joined by NUL bytes, and where each lies.
+struct JoinedTexts {
+  std::string text;
+  std::vector<TextSpan> spans;
+};
+
+inline JoinedTexts joined_texts(SearchTexts lowered) {
+  JoinedTexts joined{std::move(lowered.joined), {}};
+  joined.text.shrink_to_fit();
+  uint32_t begin = 0;
+  for (const auto& text : lowered.lowered) {
+    joined.spans.push_back(TextSpan{begin, static_cast<uint32_t>(text.size())});
+    begin += static_cast<uint32_t>(text.size()) + 1;
+  }
+  return joined;
+}
+
+inline std::string_view span_text(const std::string& text, TextSpan span) {
+  return std::string_view(text).substr(span.begin, span.size);
 }
 
 // Whether `term` occurs within the span; an empty term occurs everywhere.
@@ -36,22 +54,64 @@ inline bool span_contains(const std::string& text, TextSpan span, std::string_vi
   return memmem(text.data() + span.begin, span.size, term.data(), term.size()) != nullptr;
 }
 
-// Whether a lowered search term occurs in one of a record's search texts, given their
-// joined text's place in the table.
-inline bool search_in(const std::string& text, TextSpan joined, const SearchTexts& texts, std::string_view term) {
+// Whether a lowered search term occurs in one of a record's search texts, given their joined
+// text; `lowered_texts` gives them one by one, for the rare term that holds a NUL byte.
+template <class LoweredTexts>
+bool search_in(const std::string& joined, std::string_view term, LoweredTexts&& lowered_texts) {
   if (term.empty()) return true;
   // A match holds no NUL byte, so it lies inside one of the joined texts.
-  if (term.find('\0') == std::string_view::npos) return span_contains(text, joined, term);
-  return search_finds(texts, term);
+  if (term.find('\0') == std::string_view::npos) {
+    return memmem(joined.data(), joined.size(), term.data(), term.size()) != nullptr;
+  }
+  return search_finds(lowered_texts(), term);
 }
 
-// Positions of a list's records (their fields aligned with them), newest createdAt first.
-template <class Fields>
-std::vector<size_t> newest_first_order(const std::vector<std::shared_ptr<const Fields>>& fields) {
-  std::vector<size_t> order(fields.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  sort_newest_first(order, [&](size_t i) -> const std::string& { return fields[i]->created_at; });
-  return order;
+// Whether a record comes before another in a list: newest createdAt first, then the store's
+// order (most recently updated first, equal times in row order).
+inline bool listed_before(std::string_view created_at, const StoredRecord& record, std::string_view other_created_at,
+                          const StoredRecord& other) {
+  if (created_at != other_created_at) return created_at > other_created_at;
+  if (record.updated_at != other.updated_at) return record.updated_at > other.updated_at;
+  return record.row_id < other.row_id;
+}
+
+// The rows of a list's records that have fields, in list order. `Row` holds `record`, the
+// record's `fields` and whatever `make_row(record, fields)` adds; `Fields` has `created_at`.
+template <class Row, class Fields, class MakeRow>
+std::vector<Row> rows_in_order(const StoredList& list, MakeRow&& make_row) {
+  std::vector<Row> rows;
+  rows.reserve(list.records.size());
+  for (const auto& record : list.records) {
+    if (record->fields) rows.push_back(make_row(record, static_cast<const Fields*>(record->fields.get())));
+  }
+  // The store's order already breaks ties, so a stable sort by createdAt gives the list order.
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const Row& a, const Row& b) { return a.fields->created_at > b.fields->created_at; });
+  return rows;
+}
+
+// Where a record's row is, or would go, in rows kept in list order.
+template <class Row>
+size_t row_position(const std::vector<Row>& rows, const StoredRecord& record, std::string_view created_at) {
+  const auto at = std::partition_point(rows.begin(), rows.end(), [&](const Row& row) {
+    return listed_before(row.fields->created_at, *row.record, created_at, record);
+  });
+  return static_cast<size_t>(at - rows.begin());
+}
+
+// Moves the rows for one write: the previous row out, the new one in at its place.
+template <class Row, class Fields, class MakeRow>
+void apply_change(std::vector<Row>& rows, const RecordChange& change, MakeRow&& make_row) {
+  if (change.removed && change.removed->fields) {
+    const auto& fields = *static_cast<const Fields*>(change.removed->fields.get());
+    const size_t at = row_position(rows, *change.removed, fields.created_at);
+    if (at < rows.size() && rows[at].record == change.removed) rows.erase(rows.begin() + static_cast<ptrdiff_t>(at));
+  }
+  if (change.added && change.added->fields) {
+    const auto* fields = static_cast<const Fields*>(change.added->fields.get());
+    const size_t at = row_position(rows, *change.added, fields->created_at);
+    rows.insert(rows.begin() + static_cast<ptrdiff_t>(at), make_row(change.added, fields));
+  }
 }
 
 // A normalised "YYYY-MM-DD" date (always ten bytes), or none.
@@ -84,7 +144,9 @@ inline bool key_within(const DateKey& date, const std::optional<std::string>& fr
 struct TextIds {
   static constexpr uint32_t none = UINT32_MAX;  // a text no record has
 
-  uint32_t add(const std::string& text) { return ids.emplace(text, static_cast<uint32_t>(ids.size())).first->second; }
+  uint32_t add(std::string_view text) {
+    return ids.emplace(std::string(text), static_cast<uint32_t>(ids.size())).first->second;
+  }
   uint32_t find(const std::string& text) const {
     const auto found = ids.find(text);
     return found == ids.end() ? none : found->second;

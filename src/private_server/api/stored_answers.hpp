@@ -32,19 +32,4 @@ std::shared_ptr<const std::string> stored_list_answer(const StoredList& list, st
 // Appends `"key":` and the value's compact JSON.
 void append_member(std::string& out, std::string_view key, const support::Json& value);
 
-// What a list works out from each record (its filter fields), aligned with the list's
-// records; kept with the list, each record's part with the record, under `name`.
-template <class Fields, class Make>
-std::shared_ptr<const std::vector<std::shared_ptr<const Fields>>> list_fields(const StoredList& list,
-                                                                            std::string_view name, Make&& make) {
-  return list.memo.remembered<std::vector<std::shared_ptr<const Fields>>>(name, [&] {
-    std::vector<std::shared_ptr<const Fields>> fields;
-    fields.reserve(list.records.size());
-    for (const auto& record : list.records) {
-      fields.push_back(record->memo.remembered<Fields>(name, [&] { return make(*record); }));
-    }
-    return fields;
-  });
-}
-
 }  // namespace tolvane::private_server

@@ -51,7 +51,15 @@ struct SharedConnection {
   std::map<std::string, Statement, std::less<>> statements;
   // The live records of each kind already read, most recently updated first, kept current
   // by this connection's own writes. Dropped whenever another connection commits.
-  std::map<std::string, std::shared_ptr<const StoredList>, std::less<>> views;
+  struct KindView {
+    std::shared_ptr<const StoredList> list;
+    // The keeper the records' fields were read for, and its table once a page built it.
+    const ListKeeper* keeper = nullptr;
+    std::shared_ptr<KeptTable> table;
+    // Held while the table is built, so a burst of first pages builds it once.
+    std::shared_ptr<std::mutex> building = std::make_shared<std::mutex>();
+  };
+  std::map<std::string, KindView, std::less<>> views;
   int64_t views_data_version = -1;
   // A further connection to the same file for the health probe alone: WAL lets it answer
   // beside the main one, so probes neither queue behind other work nor wait on its lock.

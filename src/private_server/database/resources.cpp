@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <array>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "private_server/database/connection.hpp"
 #include "private_server/database/database.hpp"
@@ -66,7 +66,9 @@ std::string column_string(sqlite3_stmt* statement, int index) {
 
 // Every live row of the kind, in list order, with each payload written the way the JSON
 // writer writes it, so answers built from the texts equal answers built from parsed values.
-Result<std::shared_ptr<const StoredList>> read_kind(SharedConnection& held, std::string_view resource_type) {
+// The one parse of each payload also gives the keeper's fields, when there is a keeper.
+Result<std::shared_ptr<const StoredList>> read_kind(SharedConnection& held, std::string_view resource_type,
+                                                    const ListKeeper* keeper) {
   sqlite3* connection = held.connection.get();
   auto statement = cached_statement(held,
                                     "SELECT rowid, id, parent_id, updated_at, payload_json FROM private_resources "
@@ -95,8 +97,12 @@ Result<std::shared_ptr<const StoredList>> read_kind(SharedConnection& held, std:
       StoredRecord& record = *rows[i];
       if (!record.column_error.empty()) continue;
       auto payload = support::parse_json(record.text);
-      if (payload) record.text = support::to_compact_json(*payload);
-      else record.json_error = payload.error();
+      if (!payload) {
+        record.json_error = payload.error();
+        continue;
+      }
+      record.text = support::to_compact_json(*payload);
+      if (keeper) record.fields = keeper->read_fields(*payload);
     }
   });
   auto list = std::make_shared<StoredList>();
@@ -105,9 +111,11 @@ Result<std::shared_ptr<const StoredList>> read_kind(SharedConnection& held, std:
   return std::shared_ptr<const StoredList>(std::move(list));
 }
 
-// The kind's records; read from the file on first use and again after another connection
-// committed (PRAGMA data_version moves only for other connections' commits).
-Result<std::shared_ptr<const StoredList>> kind_view(SharedConnection& held, std::string_view resource_type) {
+// The kind's view; read from the file on first use, again after another connection
+// committed (PRAGMA data_version moves only for other connections' commits), and again when
+// a keeper asks for records read without it.
+Result<SharedConnection::KindView*> kind_view(SharedConnection& held, std::string_view resource_type,
+                                              const ListKeeper* keeper) {
   auto statement = cached_statement(held, "PRAGMA data_version");
   if (!statement) return fail(statement.error());
   auto row = step_row(held.connection.get(), statement->get());
@@ -117,22 +125,30 @@ Result<std::shared_ptr<const StoredList>> kind_view(SharedConnection& held, std:
     held.views.clear();
     held.views_data_version = version;
   }
-  if (const auto found = held.views.find(resource_type); found != held.views.end()) return found->second;
-  auto read = read_kind(held, resource_type);
+  if (const auto found = held.views.find(resource_type);
+      found != held.views.end() && (!keeper || found->second.keeper == keeper)) {
+    return &found->second;
+  }
+  auto read = read_kind(held, resource_type, keeper);
   if (!read) return fail(read.error());
-  held.views.emplace(std::string(resource_type), *read);
-  return *read;
+  auto& view = held.views[std::string(resource_type)];
+  view = SharedConnection::KindView{};
+  view.list = std::move(*read);
+  view.keeper = keeper;
+  return &view;
 }
 
-// Brings a loaded view up to date after this connection wrote one record: `written` is the
-// new row (none after a delete).
+// Brings a loaded view and its kept table up to date after this connection wrote one
+// record: `written` is the new row (none after a delete).
 void update_view(SharedConnection& held, std::string_view resource_type, std::string_view id,
                  std::shared_ptr<const StoredRecord> written) {
   const auto found = held.views.find(resource_type);
   if (found == held.views.end()) return;
-  const auto& before = found->second->records;
+  SharedConnection::KindView& view = found->second;
+  const auto& before = view.list->records;
   auto after = std::make_shared<StoredList>();
   after->records.reserve(before.size() + 1);
+  RecordChange change{nullptr, written};
   for (const auto& record : before) {
     if (written && (record->updated_at < written->updated_at ||
                     (record->updated_at == written->updated_at && record->row_id > written->row_id))) {
@@ -140,10 +156,15 @@ void update_view(SharedConnection& held, std::string_view resource_type, std::st
       written = nullptr;
     }
     if (record->id != id) after->records.push_back(record);
+    else change.removed = record;
   }
   if (written) after->records.push_back(std::move(written));
   note_first_error(*after);
-  found->second = std::move(after);
+  view.list = std::move(after);
+  if (view.table) {
+    std::unique_lock changing(view.table->lock);
+    view.keeper->apply(view.table->value.get(), change);
+  }
 }
 
 }  // namespace
@@ -199,7 +220,11 @@ Result<std::optional<support::Json>> Database::get_resource(std::string_view res
 Result<std::shared_ptr<const StoredList>> Database::stored_resources(
     std::string_view resource_type, std::optional<std::string_view> parent_id) const {
   if (auto known = check_resource_type(resource_type); !known) return fail(known.error());
-  auto all = with_connection(shared, [&](SharedConnection& held) { return kind_view(held, resource_type); });
+  auto all = with_connection(shared, [&](SharedConnection& held) -> Result<std::shared_ptr<const StoredList>> {
+    auto view = kind_view(held, resource_type, nullptr);
+    if (!view) return fail(view.error());
+    return (*view)->list;
+  });
   if (!all) return fail(all.error());
   std::shared_ptr<const StoredList> selected = *all;
   if (parent_id) {
@@ -247,6 +272,49 @@ Result<std::vector<SharedJson>> Database::list_resources(std::string_view resour
   return *list.memo.remembered<Result<std::vector<SharedJson>>>("payloads", [&] { return shared_payloads(list); });
 }
 
+Result<std::shared_ptr<const KeptTable>> Database::kept_table(std::string_view resource_type,
+                                                               const ListKeeper& keeper) const {
+  if (auto known = check_resource_type(resource_type); !known) return fail(known.error());
+  struct Held {
+    std::shared_ptr<const StoredList> list;
+    std::shared_ptr<KeptTable> table;
+    std::shared_ptr<std::mutex> building;
+  };
+  // The view as it is now; with `load`, read first when it is not loaded for this keeper.
+  const auto current = [&](bool load) {
+    return with_connection(shared, [&](SharedConnection& held) -> Result<Held> {
+      if (!load) {
+        const auto found = held.views.find(resource_type);
+        if (found == held.views.end()) return Held{};
+        return Held{found->second.list, found->second.table, found->second.building};
+      }
+      auto view = kind_view(held, resource_type, &keeper);
+      if (!view) return fail(view.error());
+      return Held{(*view)->list, (*view)->table, (*view)->building};
+    });
+  };
+  auto held = current(true);
+  if (!held) return fail(held.error());
+  if (!held->list->error.empty()) return fail(held->list->error);
+  if (held->table) return std::shared_ptr<const KeptTable>(held->table);
+  std::lock_guard building(*held->building);
+  if (auto again = current(false); again && again->list == held->list && again->table) {
+    return std::shared_ptr<const KeptTable>(again->table);
+  }
+  auto table = std::make_shared<KeptTable>();
+  table->value = keeper.build(*held->list);
+  // Kept only while no write came in between; otherwise it still answers for its own list.
+  auto installed = with_connection(shared, [&](SharedConnection& connection) -> Status {
+    const auto found = connection.views.find(resource_type);
+    if (found != connection.views.end() && found->second.list == held->list && found->second.keeper == &keeper) {
+      found->second.table = table;
+    }
+    return {};
+  });
+  if (!installed) return fail(installed.error());
+  return std::shared_ptr<const KeptTable>(std::move(table));
+}
+
 Status Database::upsert_resource(std::string_view resource_type, std::string_view id,
                                  std::optional<std::string_view> parent_id, const support::Json& payload) const {
   if (auto known = check_resource_type(resource_type); !known) return known;
@@ -260,7 +328,8 @@ Status Database::upsert_resource(std::string_view resource_type, std::string_vie
       auto written = run_upsert(connection, statement->get(), resource_type, id, parent_id, payload_text, now);
       if (!written) return written;
     }
-    if (!held.views.contains(resource_type)) return {};
+    const auto view = held.views.find(resource_type);
+    if (view == held.views.end()) return {};
     auto statement =
         cached_statement(held, "SELECT rowid FROM private_resources WHERE resource_type = ?1 AND id = ?2");
     if (!statement) return fail(statement.error());
@@ -276,6 +345,7 @@ Status Database::upsert_resource(std::string_view resource_type, std::string_vie
     record->updated_at = now;
     record->row_id = *row ? sqlite3_column_int64(raw, 0) : 0;
     record->text = std::move(payload_text);
+    if (view->second.keeper) record->fields = view->second.keeper->read_fields(payload);
     update_view(held, resource_type, id, std::move(record));
     return {};
   });

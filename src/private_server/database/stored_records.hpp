@@ -4,11 +4,14 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "support/json.hpp"
 
 namespace tolvane::private_server {
 
@@ -65,6 +68,9 @@ struct StoredRecord {
   // error, as a list reads every row before it parses one), or text that is not JSON.
   std::string column_error;
   std::string json_error;
+  // What the kind's list keeper read from the payload when the record was read or written
+  // (its type is the keeper's); none for kinds without one.
+  std::shared_ptr<const void> fields;
   Memo memo;
 };
 
@@ -94,5 +100,31 @@ inline void note_first_error(StoredList& list) {
     }
   }
 }
+
+}  // namespace tolvane::private_server
+
+namespace tolvane::private_server {
+
+// What one write did to a kind's live records.
+struct RecordChange {
+  std::shared_ptr<const StoredRecord> removed;  // the record's previous row, when it had one
+  std::shared_ptr<const StoredRecord> added;    // the new row; none after a delete
+};
+
+// How a list handler keeps a table over every record of a kind: each payload's fields are
+// read from the value parsed or written anyway, the table is built once from the list and
+// each later write changes it in place. Plain functions, safe to call from any thread.
+struct ListKeeper {
+  std::shared_ptr<const void> (*read_fields)(const support::Json& payload);
+  std::shared_ptr<void> (*build)(const StoredList& list);
+  void (*apply)(void* table, const RecordChange& change);
+};
+
+// A kept table. Pages read it under a shared lock; a write changes it under the exclusive one,
+// so a page sees it either before or after that write, never midway.
+struct KeptTable {
+  mutable std::shared_mutex lock;
+  std::shared_ptr<void> value;
+};
 
 }  // namespace tolvane::private_server

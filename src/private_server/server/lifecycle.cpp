@@ -47,11 +47,12 @@ void raise_open_files_limit() {
   ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-size_t worker_count() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 4); }
+// One per core, so throughput grows with connections up to the number of cores.
+size_t worker_count() { return std::max<size_t>(std::thread::hardware_concurrency(), 2); }
 
 }  // namespace
 
-// The asynchronous runtime: a few worker threads, each running its own io_context (the
+// The asynchronous runtime: one worker thread per core, each running its own io_context (the
 // first also runs the commands, the accept loop and the timeout sweep), and the blocking pool.
 // A connection stays on one worker, so serving it needs no hand-over between threads.
 struct PrivateServerManager {

@@ -114,7 +114,7 @@ export function parseChequeImportRows(fileName: string, table: SheetTable, decim
     const crossing = present.has("crossing") ? parseCrossingCell(cells.crossing) : noCrossing;
     const rowErrors = [
       date === null && dateError(number),
-      amount === null && amountError(number, places),
+      amount === null && amountError(number, places, cells.amount),
       payee === "" && `Row ${number}: Payee is required.`,
       crossing === null && `Row ${number}: Crossing must be blank, None, A/C Payee, or Non Negotiable.`,
     ].filter((error): error is string => error !== false);

@@ -1,6 +1,6 @@
 // What both imports share once a sheet is read: the result shape, header aliases, the
 // required-column check, row numbers and the texts of the common errors.
-import { normalizeHeader, type SheetCell } from "./sheet-cells.ts";
+import { creditCellText, normalizeHeader, type SheetCell } from "./sheet-cells.ts";
 import type { SheetTable } from "./sheet-reader.ts";
 
 /** All or nothing: `data` is null whenever `errors` holds anything. */
@@ -55,7 +55,10 @@ export function missingColumnsError<Key extends string>(
   return `Missing required column${missing.length > 1 ? "s" : ""}: ${missing.join(", ")}.`;
 }
 
-export function amountError(rowNumber: number, decimalPlaces: number): string {
+/** The error of an amount cell that does not read; a credit is named as one. */
+export function amountError(rowNumber: number, decimalPlaces: number, cell?: SheetCell): string {
+  const credit = creditCellText(cell);
+  if (credit !== null) return `Row ${rowNumber}: Amount ${credit} is a credit; only payments can be imported.`;
   const plural = decimalPlaces === 1 ? "" : "s";
   return `Row ${rowNumber}: Amount must be a valid number with up to ${decimalPlaces} decimal place${plural}.`;
 }

@@ -45,7 +45,7 @@ export function parsePaymentDetailImportRows(
   const paymentDetails: ImportedPaymentDetail[] = [];
   for (const { number, cells } of rows) {
     const amount = parseAmountCell(cells.amount, decimalPlaces);
-    if (amount === null) errors.push(amountError(number, decimalPlaces));
+    if (amount === null) errors.push(amountError(number, decimalPlaces, cells.amount));
     const date = parseDateCell(cells.date);
     // A date is optional: only a filled cell that is no date is an error.
     if (date === null && cellText(cells.date) !== "") errors.push(dateError(number));

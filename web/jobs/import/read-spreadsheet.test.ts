@@ -60,8 +60,18 @@ const chequeCases: Case[] = [
       "Row 2: Payee is required.",
       "Row 2: Crossing must be blank, None, A/C Payee, or Non Negotiable.",
       "Row 4: Date must be a valid date.",
-      "Row 4: Amount must be a valid number with up to 2 decimal places.",
+      "Row 4: Amount -5 is a credit; only payments can be imported.",
       "Row 4: Crossing must be blank, None, A/C Payee, or Non Negotiable.",
+    ],
+  },
+  {
+    name: "credits in any notation are refused by name",
+    file: csvFile(lines("Date,Amount,Payee", '1/2/2026,"(1,250.00)",X', '1/2/2026,"1,250.00 CR",X', '1/2/2026,"1,250.00CR",X', "1/2/2026,-500.00,X")),
+    errors: [
+      "Row 2: Amount (1,250.00) is a credit; only payments can be imported.",
+      "Row 3: Amount 1,250.00 CR is a credit; only payments can be imported.",
+      "Row 4: Amount 1,250.00CR is a credit; only payments can be imported.",
+      "Row 5: Amount -500.00 is a credit; only payments can be imported.",
     ],
   },
   {
@@ -148,6 +158,11 @@ const paymentCases: Case[] = [
     data: { voucherNo: "", detailCount: 2, paymentDetails: [expect.objectContaining({ date: "" }), expect.objectContaining({ date: "" })] },
   },
   {
+    name: "a negative number cell is refused as a credit",
+    file: workbookFile("xlsx", sheet([["Amount"], [120], [-500]])),
+    errors: ["Row 3: Amount -500 is a credit; only payments can be imported."],
+  },
+  {
     name: "a date that is not a day refuses the file",
     file: csvFile(lines("Amount,Date", "5,31/02/2026")),
     decimalPlaces: 1,
@@ -204,6 +219,16 @@ describeInTimeZones("whole files", () => {
     const rows = [header, [dateCell(2026, 6, 5, 0.99), 100, "A"], [dateCell(2028, 2, 29), 100, "B"], [46178, 100, "C"]];
     const result = readSpreadsheetFile("cheques", workbookFile(bookType, sheet(rows)), 2);
     expect(result.data?.cheques.map(({ date }) => date)).toEqual(["05/06/2026", "29/02/2028", "05/06/2026"]);
+  });
+
+  // Formula results are stored as their binary value; each must import as the sheet shows it.
+  it.each(bookTypes)("%s computed amounts import as the sheet shows them, in both imports", (bookType) => {
+    const computed = [57.3 * 3, 4.35 * 100, 8.2 - 0.2, 1.15 * 3, 0.1 + 0.2];
+    const shown = ["171.9", "435", "8", "3.45", "0.3"];
+    const cheques = readSpreadsheetFile("cheques", workbookFile(bookType, sheet([header, ...computed.map((v) => ["1/2/2026", v, "X"])])), 2);
+    expect(cheques.data?.cheques.map(({ amount }) => amount)).toEqual(shown);
+    const details = readSpreadsheetFile("payment-details", workbookFile(bookType, sheet([["Amount"], ...computed.map((v) => [v])])), 2);
+    expect(details.data?.paymentDetails.map(({ amount }) => amount)).toEqual(shown);
   });
 
   it.each([

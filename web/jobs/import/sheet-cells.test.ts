@@ -4,7 +4,9 @@ import { parseCrossingCell, parseDecimalPlacesCell } from "./cheque-import.ts";
 import {
   calendarDate,
   cellText,
+  creditCellText,
   normalizeHeader,
+  numberCellText,
   parseAmountCell,
   parseDateCell,
   serialDateDay,
@@ -51,7 +53,15 @@ describeInTimeZones("cell conversions", () => {
     ["AED 1,250.5", 2, "1,250.5"],
     [1250, 2, "1,250"],
     [1250.5, 2, "1,250.5"],
-    [0.1 + 0.2, 4, "0.3000"],
+    [0.1 + 0.2, 4, "0.3"],
+    [57.3 * 3, 2, "171.9"],
+    [4.35 * 100, 2, "435"],
+    [8.2 - 0.2, 2, "8"],
+    [1.15 * 3, 2, "3.45"],
+    [1e15 + 0.01, 2, "1,000,000,000,000,000"],
+    [1234567890123.45, 2, "1,234,567,890,123.45"],
+    [2.675, 2, "2.67"],
+    [0.125, 2, "0.12"],
     ["0012.345", 2, "12.34"],
     ["12.345", 1, "12.3"],
     ["12.9", 0, "12"],
@@ -70,8 +80,54 @@ describeInTimeZones("cell conversions", () => {
     [true, 2, null],
     [day(2026, 6, 5), 2, null],
     ["1.2.3", 2, null],
+    ["(1,250.00)", 2, null],
+    ["1,250.00 CR", 2, null],
+    ["1,250.00cr", 2, null],
+    ["AED (1,250.00)", 2, null],
+    ["1250 (rent)", 2, null],
   ])("amount %j at %i decimals reads as %j", (cell, places, expected) => {
     expect(parseAmountCell(cell, places)).toBe(expected);
+  });
+
+  // What a spreadsheet shows of a number: 15 significant digits, no exponent, no trailing zeros.
+  it.each<[number, string]>([
+    [57.3 * 3, "171.9"],
+    [4.35 * 100, "435"],
+    [0.1 + 0.2, "0.3"],
+    [1e15 + 0.01, "1000000000000000"],
+    [123456789012345.6, "123456789012346"],
+    [1250, "1250"],
+    [1250.5, "1250.5"],
+    [0.000001, "0.000001"],
+    [1e-7, "0.0000001"],
+    [1e20, "100000000000000000000"],
+    [-500, "-500"],
+    [-0, "0"],
+  ])("number %d reads as %j", (value, expected) => {
+    expect(numberCellText(value)).toBe(expected);
+  });
+
+  it.each<[SheetCell | undefined, string | null]>([
+    ["(1,250.00)", "(1,250.00)"],
+    [" 1,250.00 CR ", "1,250.00 CR"],
+    ["1,250.00CR", "1,250.00CR"],
+    ["1,250.00 Cr.", "1,250.00 Cr."],
+    ["-500.00", "-500.00"],
+    ["500.00-", "500.00-"],
+    ["\u2212500", "\u2212500"],
+    ["AED -500", "AED -500"],
+    ["(AED 1,250.00)", "(AED 1,250.00)"],
+    [-500.5, "-500.5"],
+    [8.2 - 10.2, "-2"],
+    ["1,250.00", null],
+    [1250, null],
+    ["2026-05-01", null],
+    ["n/a", null],
+    ["(rent)", null],
+    [true, null],
+    [undefined, null],
+  ])("credit %j shows as %j", (cell, expected) => {
+    expect(creditCellText(cell)).toBe(expected);
   });
 
   it.each<[SheetCell | undefined, string]>([

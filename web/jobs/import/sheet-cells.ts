@@ -61,20 +61,59 @@ export function normalizeHeader(text: string): string {
   return text.trim().toLowerCase().replace(/[^a-z0-9]/g, "");
 }
 
+/**
+ * A number cell as a spreadsheet shows it: read at 15 significant digits, written out
+ * without an exponent and without trailing fraction zeros. This is the one place a binary
+ * number becomes an amount's digits, so =57.3*3 reads 171.9 and not 171.89999999999998.
+ */
+export function numberCellText(value: number): string {
+  const [mantissa, exponent = "0"] = value.toPrecision(15).split("e");
+  const negative = mantissa.startsWith("-");
+  const [whole, fraction = ""] = mantissa.replace("-", "").split(".");
+  const digits = whole + fraction;
+  const point = whole.length + Number(exponent);
+  let text: string;
+  if (point <= 0) text = `0.${"0".repeat(-point)}${digits}`;
+  else if (point >= digits.length) text = digits + "0".repeat(point - digits.length);
+  else text = `${digits.slice(0, point)}.${digits.slice(point)}`;
+  if (text.includes(".")) text = text.replace(/0+$/, "").replace(/\.$/, "");
+  text = text.replace(/^0+(?=\d)/, "");
+  return negative && text !== "0" ? `-${text}` : text;
+}
+
 const exponentNumber = /^\+?(\d+\.?\d*|\.\d+)e[+-]?\d+$/i;
-const minusSign = /[-\u2212]/;
+// Any minus sign, bracket or closing "CR" marks a text that may be a credit.
+const creditMark = /[-\u2212()]|cr\.?$/i;
+const currencyMark = String.raw`(?:[a-z]{3}\s*|[$\u20ac\u00a3]\s*)?`;
+const amountDigits = String.raw`[\d.,\s]*\d[\d.,\s]*`;
+const creditForms = new RegExp(
+  `^${currencyMark}(?:[-\u2212]\\s*${currencyMark}${amountDigits}|${amountDigits}[-\u2212]|\\(\\s*${currencyMark}${amountDigits}\\)|${amountDigits}cr\\.?)$`,
+  "i",
+);
+
+/**
+ * The cell as written when it holds a credit (a negative number, or an amount with a minus
+ * sign, in brackets or followed by CR), else null. Imports refuse credits by name.
+ */
+export function creditCellText(value: SheetCell | undefined): string | null {
+  if (typeof value === "number") return Number.isFinite(value) && value < 0 ? numberCellText(value) : null;
+  if (typeof value !== "string") return null;
+  const text = value.trim();
+  return creditForms.test(text) ? text : null;
+}
 
 /**
  * The amount text of a cell at D decimal places (digits, one point, thousands commas,
  * surplus fraction digits cut), or null. A credit must never become a payment, so a minus
- * sign refuses the cell; so do date and boolean cells, numbers written with an exponent and
- * texts with two points, whose digits are not the amount.
+ * sign, brackets or a closing CR refuse the cell; so do date and boolean cells, numbers
+ * written with an exponent and texts with two points, whose digits are not the amount.
  */
 export function parseAmountCell(value: SheetCell | undefined, decimalPlaces: DecimalPlaces): string | null {
   if (value === undefined || typeof value === "boolean" || isCalendarDay(value)) return null;
   if (typeof value === "number" && !Number.isFinite(value)) return null;
-  const text = String(value).trim();
-  if (minusSign.test(text) || exponentNumber.test(text)) return null;
+  if (typeof value === "number" && exponentNumber.test(String(value))) return null;
+  const text = typeof value === "number" ? numberCellText(value) : value.trim();
+  if (creditMark.test(text) || exponentNumber.test(text)) return null;
   // Two points ("1.250.000") are no amount; filtering would make them 1.25.
   if (parseAmount(text, decimalPlaces) === null) return null;
   const filtered = formatAmountInput(text, decimalPlaces);

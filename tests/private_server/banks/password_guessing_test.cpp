@@ -23,6 +23,8 @@ struct Road {
   int host_afterwards;  // the host computer's right password on 127.0.0.1 right after
 };
 
+void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
+
 // An office with a safety password whose check takes a noticeable while, so guesses sent at
 // once are still being checked together.
 struct GuessingHost : BanksHost, ::testing::WithParamInterface<Road> {

@@ -629,6 +629,9 @@ void start_connection(const std::shared_ptr<HttpServer>& server, int fd, bool ip
     ::close(fd);
     return;
   }
+  // An answer's last segment goes out at once, not after the client's delayed ACK of the
+  // one before (up to 40 ms for every answer longer than one segment).
+  connection->socket.set_option(tcp::no_delay(true), ec);
   connection->peer = peer_of(connection->socket);
   {
     std::lock_guard lock(server->mutex);

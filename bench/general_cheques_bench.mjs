@@ -175,6 +175,8 @@ try {
   console.log(`seeded ${totalCheques} cheques (${bookCheques} in one chequebook) in ${((performance.now() - seeded) / 1000).toFixed(1)} s`);
 
   const runs = 100;
+  // The first page after the writes builds the kept table once; the peer is a steady page.
+  await call("GET", "/api/app/general-cheques?page=1&pageSize=10");
   const peer = await latencies(call, "/api/app/general-cheques?page=1&pageSize=10", runs);
   const cases = {
     "status Honored": "?status=Honored&page=1&pageSize=10",

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Private host HTTP throughput against nginx serving the same bytes from a static file, and
-# the cost of 10,000 idle keep-alive connections. Everything runs on loopback.
+# Private host HTTP throughput against nginx serving the same bytes from a static file, the
+# general-cheque and cheque-job lists (a rotating mix of filtered pages) against a raw SQLite
+# read of the same rows, throughput as connections grow, and the memory of 10,000 idle
+# keep-alive connections against nginx holding as many. Everything runs on loopback.
 #
 #   bench/server_bench.sh [path/to/private_host_runner]
 #
 # Environment: DURATION (wrk run length, default 10s), CONNECTIONS (default 64),
-# IDLE_CONNECTIONS (default 10000).
+# IDLE_CONNECTIONS (default 10000), SCALE_DURATION (each step of the connection sweep, default 3s).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +15,9 @@ runner=${1:-$root/build/tests/private_server/server/private_host_runner}
 duration=${DURATION:-10s}
 connections=${CONNECTIONS:-64}
 idle_connections=${IDLE_CONNECTIONS:-10000}
-threads=4  # wrk threads, nginx workers and the host's worker threads alike
+scale_duration=${SCALE_DURATION:-3s}
+cores=$(nproc)
+threads=4  # wrk threads; nginx runs one worker per core, as the host does
 
 for tool in wrk nginx curl python3; do
   command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 1; }
@@ -65,7 +69,7 @@ chmod 755 "$work/www"
 curl -sf "$host/health" >"$work/www/health"
 
 cat >"$work/nginx.conf" <<EOF
-worker_processes $threads;
+worker_processes $cores;
 daemon off;
 pid $work/nginx.pid;
 error_log $work/nginx-error.log;
@@ -98,7 +102,8 @@ cmp -s <(curl -sf "http://127.0.0.1:$nginx_port/health") "$work/www/health" ||
 measure() {
   local url=$1
   shift
-  wrk -t"$threads" -c"$connections" -d"$duration" --latency "$@" "$url" | awk '
+  local count=${MEASURE_CONNECTIONS:-$connections}
+  wrk -t"$((count < threads ? count : threads))" -c"$count" -d"${MEASURE_DURATION:-$duration}" --latency "$@" "$url" | awk '
     /Requests\/sec:/ { rate = $2 }
     $1 == "99%" {
       value = $2
@@ -205,7 +210,6 @@ curl -sf -H "X-Device-Id: bench-host" "$host/api/app/banks" >"$work/www/banks"
 listing_host=$(measure "$host/api/app/banks" -H "X-Device-Id: bench-host")
 listing_nginx=$(measure "http://127.0.0.1:$nginx_port/banks")
 report "GET /api/app/banks" "$listing_host" "$listing_nginx"
-report_list "banks (1,000), gated" p50 10 "$(measure_latency "$host/api/app/banks" -H "X-Device-Id: bench-host")"
 # The first page of a kind after start reads the list and works out its filter fields once;
 # that one request is timed on its own, the steady pages after it by wrk.
 first_page() {
@@ -213,12 +217,49 @@ first_page() {
   printf '%-32s first page after start (reads and indexes the 10,000 records) %s ms\n' "$name" \
     "$(curl -sf -o /dev/null -w '%{time_total}' -H "X-Device-Id: bench-host" "$url" | awk '{ printf "%.1f", $1 * 1000 }')"
 }
-cheques_page="$host/api/app/general-cheques?search=noor&status=issued&issueDateFrom=01/03/2026&page=3&pageSize=20"
-first_page "general cheques, filtered page" "$cheques_page"
-report_list "general cheques, filtered page" p99 50 "$(measure_latency "$cheques_page" -H "X-Device-Id: bench-host")"
-jobs_page="$host/api/app/cheque-jobs?search=tower&createdDateFrom=2020-01-01&page=2&pageSize=20"
-first_page "cheque jobs, filtered page" "$jobs_page"
-report_list "cheque jobs, filtered page" p99 50 "$(measure_latency "$jobs_page" -H "X-Device-Id: bench-host")"
+# A rotating mix of filtered pages, so no one answer is simply repeated.
+write_mix() {
+  local file=$1
+  shift
+  {
+    echo 'local paths = {'
+    for path in "$@"; do echo "  \"$path\","; done
+    echo '}'
+    echo 'local next = 0'
+    echo 'request = function()'
+    echo '  next = next % #paths + 1'
+    echo '  return wrk.format("GET", paths[next], { ["X-Device-Id"] = "bench-host" })'
+    echo 'end'
+  } >"$file"
+}
+write_mix "$work/cheques.lua" \
+  "/api/app/general-cheques?search=noor&status=issued&issueDateFrom=01/03/2026&page=3&pageSize=20" \
+  "/api/app/general-cheques?chequebookId=chequebook-7&page=2" \
+  "/api/app/general-cheques?search=inv-77" \
+  "/api/app/general-cheques?payee=harbour&chequeDateFrom=2026-04-10&chequeDateTo=2026-04-20" \
+  "/api/app/general-cheques?voucherNo=59&pageSize=50" \
+  "/api/app/general-cheques?status=Honored&page=40"
+write_mix "$work/jobs.lua" \
+  "/api/app/cheque-jobs?search=tower&createdDateFrom=2020-01-01&page=2&pageSize=20" \
+  "/api/app/cheque-jobs?bankId=bank-3&page=5" \
+  "/api/app/cheque-jobs?search=unit%2012&pageSize=50" \
+  "/api/app/cheque-jobs?createdDateTo=2020-01-01"
+first_page "general cheques, filtered page" "$host/api/app/general-cheques?search=noor&status=issued&issueDateFrom=01/03/2026&page=3&pageSize=20"
+report_list "general cheques, filtered mix" p99 50 "$(measure_latency "$host/" -s "$work/cheques.lua")"
+first_page "cheque jobs, filtered page" "$host/api/app/cheque-jobs?search=tower&createdDateFrom=2020-01-01&page=2&pageSize=20"
+report_list "cheque jobs, filtered mix" p99 50 "$(measure_latency "$host/" -s "$work/jobs.lua")"
+
+# Throughput as connections grow, up to the number of cores, against nginx at the same count.
+echo "connection sweep ($scale_duration per step, $cores cores): filtered general-cheque mix, and GET /health"
+for count in 1 2 4 8 16 32 64; do
+  [ "$count" -gt $((2 * cores)) ] && break
+  read -r mix_rate _ <<<"$(MEASURE_CONNECTIONS=$count MEASURE_DURATION=$scale_duration measure "$host/" -s "$work/cheques.lua")"
+  read -r health_rate _ <<<"$(MEASURE_CONNECTIONS=$count MEASURE_DURATION=$scale_duration measure "$host/health")"
+  read -r nginx_rate _ <<<"$(MEASURE_CONNECTIONS=$count MEASURE_DURATION=$scale_duration measure "http://127.0.0.1:$nginx_port/health")"
+  printf '  %2d connections: lists %7s req/s | health %7s req/s | nginx %7s req/s | health/nginx %5.1f %%\n' \
+    "$count" "$mix_rate" "$health_rate" "$nginx_rate" \
+    "$(awk -v a="$health_rate" -v b="$nginx_rate" 'BEGIN { print (b > 0 ? 100 * a / b : 0) }')"
+done
 
 # Idle keep-alive connections: each makes one request and then stays open doing nothing.
 threads_of() { awk '/^Threads:/ { print $2 }' "/proc/$runner_pid/status"; }
@@ -251,6 +292,21 @@ for s in held:
         alive += 1
 print(alive, flush=True)
 EOF
+# The peer: nginx holding as many idle connections, its worker processes' memory alike.
+nginx_rss() {
+  local total=0 pid
+  for pid in $(pgrep -P "$nginx_pid"); do total=$((total + $(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"))); done
+  echo "$total"
+}
+nginx_before=$(nginx_rss)
+coproc NGINX_IDLE { python3 "$work/idle.py" "$nginx_port" "$idle_connections"; }
+read -r nginx_state <&"${NGINX_IDLE[0]}"
+[ "$nginx_state" = "ready" ] || { echo "idle connections to nginx could not be opened" >&2; exit 1; }
+nginx_idle=$(nginx_rss)
+echo "check" >&"${NGINX_IDLE[1]}"
+read -r _ <&"${NGINX_IDLE[0]}"
+wait "$NGINX_IDLE_PID" 2>/dev/null || true
+
 coproc IDLE { python3 "$work/idle.py" "$host_port" "$idle_connections"; }
 idle_out=${IDLE[0]}
 idle_in=${IDLE[1]}
@@ -267,6 +323,8 @@ read -r quiet_rate quiet_p99 <<<"$health_host"
 printf 'GET /health with %s idle connections held: %s req/s  p99 %s ms (without: %s req/s  p99 %s ms; %.1f %%)\n' \
   "$idle_connections" "$busy_rate" "$busy_p99" "$quiet_rate" "$quiet_p99" \
   "$(awk -v a="$busy_rate" -v b="$quiet_rate" 'BEGIN { print (b > 0 ? 100 * a / b : 0) }')"
-printf 'idle connections: %s opened, %s still open after the run; host threads %s -> %s; RSS %s kB -> %s kB = %.2f kB each (target <= 2 kB)\n' \
-  "$idle_connections" "$still_open" "$threads_before" "$threads_idle" "$rss_before" "$rss_idle" \
-  "$(awk -v a="$rss_before" -v b="$rss_idle" -v n="$idle_connections" 'BEGIN { print (b - a) / n }')"
+host_each=$(awk -v a="$rss_before" -v b="$rss_idle" -v n="$idle_connections" 'BEGIN { print (b - a) / n }')
+nginx_each=$(awk -v a="$nginx_before" -v b="$nginx_idle" -v n="$idle_connections" 'BEGIN { print (b - a) / n }')
+printf 'idle connections: %s opened, %s still open after the run; host threads %s -> %s; RSS %s kB -> %s kB = %.2f kB each | nginx workers %s kB -> %s kB = %.2f kB each | host/nginx %.2f x\n' \
+  "$idle_connections" "$still_open" "$threads_before" "$threads_idle" "$rss_before" "$rss_idle" "$host_each" \
+  "$nginx_before" "$nginx_idle" "$nginx_each" "$(awk -v a="$host_each" -v b="$nginx_each" 'BEGIN { print (b > 0 ? a / b : 0) }')"

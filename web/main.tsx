@@ -9,6 +9,7 @@ import { migrateStorage } from "./app/services/storage-migration.ts";
 import { ThemeProvider } from "./app/frame/theme.tsx";
 import { AppShell } from "./app/frame/app-shell.tsx";
 import { Toaster } from "./app/frame/toaster.tsx";
+import { RenderFaultBoundary } from "./app/frame/render-fault-boundary.tsx";
 
 migrateStorage();
 
@@ -20,7 +21,9 @@ flushSync(() =>
   root.render(
     <QueryClientProvider client={queryClient}>
       <ThemeProvider>
-        <AppShell />
+        <RenderFaultBoundary>
+          <AppShell />
+        </RenderFaultBoundary>
         <Toaster richColors />
       </ThemeProvider>
     </QueryClientProvider>,

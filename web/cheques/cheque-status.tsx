@@ -1,8 +1,8 @@
 // Each cheque status in its own colour and icon: the badge of the directory, the tint of
 // a reconciliation row and the icons of the status choice.
-import { Ban, CircleCheck, CircleX, FileText, Inbox, Truck, type LucideIcon } from "lucide-react";
+import { Ban, CircleCheck, CircleHelp, CircleX, FileText, Inbox, Truck, type LucideIcon } from "lucide-react";
 import { cn } from "../app/ui/cn.ts";
-import { normalizeChequeStatus, type ChequeStatus } from "./general-cheque-model.ts";
+import { chequeStatuses, type ChequeStatus } from "./general-cheque-model.ts";
 
 export interface StatusStyle {
   Icon: LucideIcon;
@@ -20,7 +20,27 @@ export const statusStyles: Record<ChequeStatus, StatusStyle> = {
   Canceled: { Icon: Ban, badge: "bg-amber-100 text-amber-800", row: "bg-amber-50 border-amber-200", icon: "bg-amber-500 text-white" },
 };
 
-export const statusStyle = (status: unknown): StatusStyle => statusStyles[normalizeChequeStatus(status)];
+// A stored status outside the six is shown as stored, in a neutral style: the status filter
+// matches the stored text, so a "Bounced" cheque shown as "Issued" would be missing from the
+// "Issued" list.
+const otherStatusStyle: StatusStyle = {
+  Icon: CircleHelp,
+  badge: "bg-muted text-muted-foreground",
+  row: "bg-white/80 border-border",
+  icon: "bg-muted-foreground text-white",
+};
+
+export const knownStatus = (status: unknown): ChequeStatus | null => chequeStatuses.find((each) => each === status) ?? null;
+
+export function statusText(status: unknown): string {
+  if (typeof status === "string" && status.trim() !== "") return status;
+  return "No status";
+}
+
+export const statusStyle = (status: unknown): StatusStyle => {
+  const known = knownStatus(status);
+  return known ? statusStyles[known] : otherStatusStyle;
+};
 
 export function StatusIcon({ status, className }: { status: ChequeStatus; className?: string }) {
   const { Icon, icon } = statusStyles[status];
@@ -32,12 +52,12 @@ export function StatusIcon({ status, className }: { status: ChequeStatus; classN
 }
 
 export function ChequeStatusBadge({ status, className }: { status: unknown; className?: string }) {
-  const shown = normalizeChequeStatus(status);
+  const shown = statusText(status);
   return (
     <span
       data-slot="cheque-status-badge"
       data-status={shown}
-      className={cn("inline-flex items-center rounded-full px-2.5 py-0.5 text-xs font-semibold", statusStyles[shown].badge, className)}
+      className={cn("inline-flex items-center rounded-full px-2.5 py-0.5 text-xs font-semibold", statusStyle(status).badge, className)}
     >
       {shown}
     </span>

@@ -4,10 +4,12 @@ import { Pencil, Trash2 } from "lucide-react";
 import { Button } from "../app/ui/button.tsx";
 import { cn } from "../app/ui/cn.ts";
 import { bankInitials, bankName } from "../templates/bank-logo.tsx";
-import { chequeNumbersText, leavesText, type StoredChequebook } from "./chequebook-model.ts";
+import { chequeNumbersText, leavesText, removedPart, removedPartText, type StoredChequebook } from "./chequebook-model.ts";
 
-export const chequebookTitle = (chequebook: StoredChequebook): string =>
-  typeof chequebook.template?.name === "string" ? chequebook.template.name : "";
+export const chequebookTitle = (chequebook: StoredChequebook): string => {
+  if (typeof chequebook.template?.name === "string") return chequebook.template.name;
+  return removedPart(chequebook) === null ? "" : "Template removed";
+};
 
 function Tile({ label, value, wide = false }: { label: string; value: string; wide?: boolean }) {
   return (
@@ -47,12 +49,15 @@ export function ChequebookCard({
 }) {
   const title = chequebookTitle(chequebook);
   const account = typeof chequebook.accountNumber === "string" ? chequebook.accountNumber : "";
+  // Without its bank or template the chequebook cannot draw a cheque: the card says why and
+  // leads to the form that gives it new ones instead of to the entry.
+  const removed = removedPart(chequebook);
   return (
     <li data-slot="chequebook-card" className="relative isolate min-w-0">
       <button
         type="button"
-        aria-label={`Open ${title}`}
-        onClick={onOpen}
+        aria-label={removed ? `Choose another bank and template for ${title}` : `Open ${title}`}
+        onClick={removed ? onEdit : onOpen}
         className="relative isolate flex min-h-64 w-full flex-col justify-end gap-3 overflow-hidden rounded-[1.75rem] bg-theme-800 p-5 pt-16 text-left theme-soft-shadow outline-none focus-visible:ring-3 focus-visible:ring-ring/50"
       >
         {chequebook.template?.imageUrl ? (
@@ -62,8 +67,13 @@ export function ChequebookCard({
         <BankMark chequebook={chequebook} />
         <span className="flex min-w-0 flex-col gap-0.5">
           <span className="line-clamp-2 text-lg font-semibold break-words text-white">{title}</span>
-          <span className="truncate text-sm text-white/80">{chequebook.bank ? bankName(chequebook.bank) : ""}</span>
+          <span className="truncate text-sm text-white/80">{chequebook.bank ? bankName(chequebook.bank) : "Bank removed"}</span>
         </span>
+        {removed ? (
+          <span role="note" className="rounded-2xl bg-white/90 px-3 py-2 text-sm text-destructive">
+            {removedPartText[removed]} Edit the chequebook to choose another bank and template.
+          </span>
+        ) : null}
         <span className="grid grid-cols-2 gap-2">
           <Tile label="Account" value={account} wide />
           <Tile label="Cheques" value={chequeNumbersText(chequebook)} />

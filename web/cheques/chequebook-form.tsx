@@ -13,6 +13,7 @@ import { ErrorBox } from "../app/widgets/error-box.tsx";
 import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 import { banksQuery, templatesQuery } from "../templates/template-queries.ts";
 import { templateCardLayout, templateSizeLabel, useNaturalSizes, type TemplateCardLayout } from "../templates/template-size.ts";
+import { NoBanks } from "../templates/no-banks.tsx";
 import { BankPicker } from "./bank-picker.tsx";
 import {
   canSubmit,
@@ -38,6 +39,8 @@ export interface ChequebookFormProps {
   onCreate: (chequebook: ChequebookFields) => void;
   onUpdate: (chequebook: ChequebookUpdate) => void;
   onBack: () => void;
+  // Leads to Templates & Banks when there is no bank to choose.
+  onAddBank?: () => void;
 }
 
 const numberText = (value: unknown) => {
@@ -170,6 +173,7 @@ export function ChequebookForm({
   onCreate,
   onUpdate,
   onBack,
+  onAddBank,
 }: ChequebookFormProps) {
   const editing = mode === "edit" && chequebook !== undefined;
   const banks = useQuery(banksQuery());
@@ -239,6 +243,7 @@ export function ChequebookForm({
         <div className="grid gap-5 md:grid-cols-2">
           <Step htmlFor="chequebook-bank" title="1. Bank">
             <BankPicker id="chequebook-bank" banks={banks.data ?? []} chosen={bank} onChoose={chooseBank} />
+            {banks.isSuccess && banks.data.length === 0 ? <NoBanks onAddBank={onAddBank} /> : null}
           </Step>
           <Step htmlFor="chequebook-account" title="2. Account Number">
             <Input

@@ -17,8 +17,8 @@ export interface StoredChequebook {
   chequebookId?: string;
   createdAt?: string;
   updatedAt?: string;
-  bank: Bank;
-  template: ChequeTemplate;
+  bank?: Bank | null;
+  template?: ChequeTemplate | null;
 }
 
 export type ChequebookFields = {
@@ -115,3 +115,19 @@ export function leavesText(chequebook: Pick<StoredChequebook, "chequeLeafCount">
   const leaves = storedNumber(chequebook.chequeLeafCount);
   return leaves !== null ? String(leaves) : "Not set";
 }
+
+// Which of a chequebook's bank and template is gone from the store; a chequebook without
+// either cannot draw a cheque until it is edited to another bank and template.
+export type RemovedPart = "bank" | "template";
+
+export function removedPart(chequebook: { bank?: unknown; template?: unknown }): RemovedPart | null {
+  const present = (value: unknown) => typeof value === "object" && value !== null;
+  if (!present(chequebook.bank)) return "bank";
+  if (!present(chequebook.template)) return "template";
+  return null;
+}
+
+export const removedPartText: Record<RemovedPart, string> = {
+  bank: "The bank of this chequebook was removed from Templates & Banks.",
+  template: "The cheque template of this chequebook was removed from Templates & Banks.",
+};

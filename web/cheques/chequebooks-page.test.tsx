@@ -141,6 +141,30 @@ describe("the chequebook list", () => {
   });
 });
 
+describe("a chequebook whose bank or template was removed", () => {
+  it.each<[string, Record<string, unknown>, string]>([
+    ["bank and template answered null", { bank: null, template: null }, "The bank of this chequebook was removed"],
+    ["template left out", { template: undefined }, "The cheque template of this chequebook was removed"],
+  ])("with its %s says why, opens no entry and leads to the edit form", async (_case, answered, reason) => {
+    host = installChequebookHost({ banks, templates, chequebooks: [book("gone")] });
+    host.routes["GET /api/app/chequebooks"] = () =>
+      jsonResponse(200, { chequebooks: [{ ...book("gone"), bank: banks[0], template: templates["b-enbd"][0], ...answered }] });
+    const onOpenChequebook = vi.fn();
+    const user = show(<ChequebooksPage onOpenChequebook={onOpenChequebook} />);
+    const [card] = await screen.findAllByRole("listitem");
+    expect(within(card).getByRole("note")).toHaveTextContent(reason);
+
+    await user.click(within(card).getByRole("button", { name: /^Choose another bank and template for / }));
+    expect(onOpenChequebook).not.toHaveBeenCalled();
+    expect(await screen.findByRole("heading", { name: "Edit Chequebook" })).toBeInTheDocument();
+    await chooseBank(user, "Gulf Trade Bank");
+    await user.click(await screen.findByRole("button", { name: "Leaf t-gulf" }));
+    await user.click(submitButton("Save chequebook"));
+    await screen.findByRole("heading", { name: "Choose your chequebook to print cheque" });
+    expect(host.sent()[0]).toEqual({ method: "PUT", body: expect.objectContaining({ chequebookId: "gone", bankId: "b-gulf", templateId: "t-gulf" }) });
+  });
+});
+
 describe("adding a chequebook", () => {
   it("sends the bank, template, trimmed account and the range with its leaf count, then lists it", async () => {
     const { user } = showPage([]);
@@ -281,7 +305,7 @@ describe("editing and removing", () => {
     const { user } = showPage([book("one", { templateId: "t-gone" })]);
     await screen.findByRole("list", { name: "Chequebooks" });
     // The chequebook has no template to name it by.
-    await user.click(screen.getByRole("button", { name: "Edit" }));
+    await user.click(screen.getByRole("button", { name: "Edit Template removed" }));
     await screen.findByRole("button", { name: "Leaf t-std" });
     expect(screen.queryAllByRole("button", { pressed: true })).toEqual([]);
     expect(submitButton("Save chequebook")).toBeDisabled();
@@ -333,7 +357,7 @@ describe("inside the frame", () => {
       screens: {},
       pages: {
         ChequebooksPage: defaultFrameServices.pages.ChequebooksPage,
-        GeneralChequeEntry: ({ chequebook }) => <p>Entry for {chequebook.id} on {chequebook.template.id}</p>,
+        GeneralChequeEntry: ({ chequebook }) => <p>Entry for {chequebook.id} on {chequebook.template?.id}</p>,
       },
     };
     const user = show(

@@ -40,7 +40,13 @@ function RemoveChequebookDialog({
   );
 }
 
-export function ChequebooksPage({ onOpenChequebook }: { onOpenChequebook: (chequebook: Chequebook) => void }) {
+export function ChequebooksPage({
+  onOpenChequebook,
+  onAddBank,
+}: {
+  onOpenChequebook: (chequebook: Chequebook) => void;
+  onAddBank?: () => void;
+}) {
   const queryClient = useQueryClient();
   const { data, error, isPending } = useQuery(chequebooksQuery());
   const [step, setStep] = useState<Step>({ kind: "list" });
@@ -88,6 +94,7 @@ export function ChequebooksPage({ onOpenChequebook }: { onOpenChequebook: (chequ
         key="add"
         isSaving={saving}
         showBackActions={chequebooks.length > 0}
+        onAddBank={onAddBank}
         onCreate={(chequebook) => void save(() => createChequebook(chequebook))}
         onUpdate={() => {}}
         onBack={backToList}
@@ -101,6 +108,7 @@ export function ChequebooksPage({ onOpenChequebook }: { onOpenChequebook: (chequ
         mode="edit"
         chequebook={step.chequebook}
         isSaving={saving}
+        onAddBank={onAddBank}
         onCreate={() => {}}
         onUpdate={(chequebook) => void save(() => updateChequebook(chequebook))}
         onBack={backToList}

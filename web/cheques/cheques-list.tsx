@@ -17,7 +17,7 @@ import { deleteGeneralCheque, listGeneralCheques, listPayees, saveGeneralCheque 
 import { bankName } from "../templates/bank-logo.tsx";
 import { ErrorBox } from "../app/widgets/error-box.tsx";
 import { chequebooksQuery } from "./chequebook-model.ts";
-import { ChequeStatusBadge, StatusIcon, statusStyle } from "./cheque-status.tsx";
+import { ChequeStatusBadge, knownStatus, StatusIcon, statusStyle, statusText } from "./cheque-status.tsx";
 import {
   allChequebooks,
   allPayees,
@@ -35,7 +35,7 @@ import {
   type ChequeFilters,
   type ChequesListMode,
 } from "./cheques-list-model.ts";
-import { chequeStatuses, normalizeChequeStatus, statusChangeBody, type ChequeStatus, type StoredGeneralCheque } from "./general-cheque-model.ts";
+import { chequeStatuses, statusChangeBody, type ChequeStatus, type StoredGeneralCheque } from "./general-cheque-model.ts";
 import { generalChequesKey, type ChequeListAnswer } from "./general-cheque-queries.ts";
 import { SearchableCombobox } from "./searchable-combobox.tsx";
 
@@ -61,13 +61,14 @@ function ChequeSummary({ cheque, badge }: { cheque: StoredGeneralCheque; badge?:
 }
 
 function StatusChoice({ cheque, changing, onChange }: { cheque: StoredGeneralCheque; changing: boolean; onChange: (status: ChequeStatus) => void }) {
-  const status = normalizeChequeStatus(cheque.status);
+  // A status outside the six is none of the choices: the choice shows the stored text.
+  const status = knownStatus(cheque.status) ?? "";
   return (
     <span className="flex items-center gap-2">
       {changing ? <Loader2 aria-label="Saving status" className="size-4 animate-spin" /> : null}
       <Select value={status} onValueChange={(next) => onChange(next as ChequeStatus)} disabled={changing}>
         <SelectTrigger aria-label={`Status of ${chequeTitle(cheque)}`} className="w-44 bg-white">
-          <SelectValue />
+          <SelectValue placeholder={statusText(cheque.status)} />
         </SelectTrigger>
         <SelectContent>
           {chequeStatuses.map((each) => (

@@ -9,7 +9,7 @@ import { toast } from "sonner";
 import type { Bank, Chequebook, ChequeTemplate } from "../app/common/records.ts";
 import { normalizeWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { jsonResponse } from "../host/testing/fake-network.ts";
-import { hostBase, signIn } from "../templates/testing/fake-records-host.ts";
+import { heldAnswer, hostBase, signIn } from "../templates/testing/fake-records-host.ts";
 import { ChequesList } from "./cheques-list.tsx";
 import { GeneralChequeEntry } from "./general-cheque-entry.tsx";
 import type { StoredGeneralCheque } from "./general-cheque-model.ts";
@@ -72,8 +72,14 @@ function show(node: ReactNode) {
   return userEvent.setup();
 }
 
-function showEntry(cheques: StoredGeneralCheque[], initialCheque: StoredGeneralCheque | null = null, onBack = vi.fn()) {
+function showEntry(
+  cheques: StoredGeneralCheque[],
+  initialCheque: StoredGeneralCheque | null = null,
+  onBack = vi.fn(),
+  prepare: (host: FakeChequesHost) => void = () => {},
+) {
   host = installChequesHost({ banks: [bank], templates: { "b-1": [template] }, cheques });
+  prepare(host);
   const user = show(
     <GeneralChequeEntry
       chequebook={chequebook}
@@ -131,6 +137,64 @@ describe("the cheque number", () => {
   });
 });
 
+describe("a chequebook whose bank or template was removed", () => {
+  const renderEntry = (book: Chequebook, initialCheque: StoredGeneralCheque | null, onBack = vi.fn()) => {
+    show(
+      <GeneralChequeEntry
+        chequebook={book}
+        registration={normalizeWorkspaceProfile({ appType: "GENERAL" })}
+        payees={[]}
+        initialCheque={initialCheque}
+        onSavePayee={vi.fn()}
+        onBack={onBack}
+      />,
+    );
+    return onBack;
+  };
+
+  it("shows why instead of the entry when the chequebook comes without its bank", async () => {
+    host = installChequesHost({ banks: [bank], templates: { "b-1": [template] } });
+    const onBack = renderEntry({ ...chequebook, bank: null, template: null }, null);
+    const notice = await screen.findByRole("alert");
+    expect(notice).toHaveTextContent("The bank of this chequebook was removed from Templates & Banks.");
+    expect(notice).toHaveTextContent("Edit the chequebook under Your Chequebooks to choose another bank and template.");
+    expect(screen.queryByRole("toolbar", { name: "Cheque actions" })).toBeNull();
+    screen.getByRole("button", { name: "Back" }).click();
+    expect(onBack).toHaveBeenCalledTimes(1);
+  });
+
+  it("opens a saved cheque of it with the same explanation and writes nothing", async () => {
+    // The cheque still holds its copies; the chequebook list says they are gone.
+    host = installChequesHost({
+      banks: [bank],
+      templates: { "b-1": [template] },
+      chequebooks: [{ id: "cb-1", bankId: "b-deleted", templateId: "t-deleted" }],
+      cheques: [stored("g1")],
+    });
+    renderEntry({ id: "cb-1", bank, template, startingChequeNumber: null, endingChequeNumber: null }, stored("g1"));
+    const notice = await screen.findByRole("alert");
+    expect(notice).toHaveTextContent("The bank of this chequebook was removed");
+    expect(notice).toHaveTextContent("The saved cheque is kept as it is.");
+    expect(host.calls.filter((call) => call.method !== "GET")).toEqual([]);
+    expect(host.cheques).toEqual([stored("g1")]);
+  });
+});
+
+describe("saving", () => {
+  it("waits for the template's adjustments, so the stored copy carries them", async () => {
+    const held = heldAnswer();
+    const { user } = showEntry([], null, vi.fn(), (fake) => (fake.routes["GET /api/app/template-overrides"] = held.route));
+    await waitFor(() => expect(numberTrigger()).toHaveTextContent("100"));
+    expect(screen.getByRole("button", { name: "Save" })).toBeDisabled();
+
+    held.release(jsonResponse(200, { override: { templateId: "t-1", fontSize: 21, fields: [] } }));
+    await waitFor(() => expect(screen.getByRole("button", { name: "Save" })).toBeEnabled());
+    await user.click(screen.getByRole("button", { name: "Save" }));
+    await waitFor(() => expect(host.saved()).toHaveLength(1));
+    expect(host.saved()[0].template).toEqual(expect.objectContaining({ id: "t-1", fontSize: 21 }));
+  });
+});
+
 describe("failures", () => {
   it("toasts a failed save, and a print whose save fails opens no print dialog", async () => {
     const print = vi.spyOn(window, "print").mockImplementation(() => {});
@@ -174,6 +238,26 @@ describe("failures", () => {
     await directory.click(within(screen.getByRole("alertdialog")).getByRole("button", { name: "Delete" }));
     await waitFor(() => expect(toast.error).toHaveBeenCalledWith("Not deleted."));
     expect(document.querySelectorAll("[data-slot=cheque-row]")).toHaveLength(1);
+  });
+});
+
+describe("a stored status outside the six", () => {
+  it("is shown as stored in both lists, and can be set to one of the six", async () => {
+    const cheques = [stored("g1", { status: "Bounced" }), stored("g2"), stored("g3", { status: undefined })];
+    host = installChequesHost({ banks: [bank], templates: { "b-1": [template] }, cheques });
+    show(<ChequesList mode="directory" onOpenCheque={vi.fn()} />);
+    await screen.findByRole("button", { name: "Delete Payee g1" });
+    // One badge per row on narrow and one on wide screens.
+    const badges = [...document.querySelectorAll("[data-slot=cheque-status-badge]")].map((badge) => badge.textContent);
+    expect(new Set(badges)).toEqual(new Set(["Bounced", "Issued", "No status"]));
+    cleanup();
+
+    const user = show(<ChequesList mode="reconciliation" onOpenCheque={vi.fn()} />);
+    const choice = await screen.findByRole("combobox", { name: "Status of Payee g1" });
+    expect(choice).toHaveTextContent("Bounced");
+    await user.click(choice);
+    await user.click(screen.getByRole("option", { name: "Honored" }));
+    await waitFor(() => expect(host.saved()).toEqual([expect.objectContaining({ id: "g1", status: "Honored" })]));
   });
 });
 

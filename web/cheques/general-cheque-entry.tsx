@@ -28,7 +28,7 @@ import { ErrorBox } from "../app/widgets/error-box.tsx";
 import { type Bank, type ChequeTemplate } from "../app/common/records.ts";
 import { overrideQuery } from "../templates/template-queries.ts";
 import { templateSizeLabel } from "../templates/template-size.ts";
-import { chequebooksQuery } from "./chequebook-model.ts";
+import { chequebooksQuery, removedPart } from "./chequebook-model.ts";
 import { ChequeNumberPicker } from "./cheque-number-picker.tsx";
 import { ChequePreviewDialog } from "./cheque-preview-dialog.tsx";
 import {
@@ -49,6 +49,7 @@ import {
 } from "./general-cheque-model.ts";
 import { chequebookChequesQuery, generalChequesKey } from "./general-cheque-queries.ts";
 import { PaymentDetailsTable } from "./payment-details-table.tsx";
+import { RemovedChequebookNotice } from "./removed-chequebook-notice.tsx";
 
 // The editor and the spreadsheet reader are large: fetched when first opened, so the page
 // itself shows at once.
@@ -107,11 +108,30 @@ function DateField({ id, label, value, onChange }: { id: string; label: string; 
   );
 }
 
-export function GeneralChequeEntry({ chequebook, registration, payees, initialCheque, onSavePayee, onBack }: GeneralChequeEntryProps) {
+// A saved cheque carries its own copies of the bank and template; whether they are still
+// there is the chequebook list's answer.
+export function GeneralChequeEntry(props: GeneralChequeEntryProps) {
+  const { chequebook, initialCheque, onBack } = props;
+  const savedCheque = initialCheque != null;
+  const chequebooks = useQuery({ ...chequebooksQuery(), enabled: savedCheque });
+  const listed = savedCheque ? chequebooks.data?.find((each) => each.id === chequebook.id) : undefined;
+  const removed = removedPart(chequebook) ?? (listed ? removedPart(listed) : null);
+  if (removed) return <RemovedChequebookNotice removed={removed} savedCheque={savedCheque} onBack={onBack} />;
+  return <ChequeEntryForm {...props} bank={chequebook.bank as Bank} template={chequebook.template as ChequeTemplate} />;
+}
+
+function ChequeEntryForm({
+  chequebook,
+  bank,
+  template,
+  registration,
+  payees,
+  initialCheque,
+  onSavePayee,
+  onBack,
+}: GeneralChequeEntryProps & { bank: Bank; template: ChequeTemplate }) {
   const queryClient = useQueryClient();
   const loaded = initialCheque as StoredGeneralCheque | null;
-  const bank = chequebook.bank as Bank;
-  const template = chequebook.template as ChequeTemplate;
   const [form, setForm] = useState<ChequeForm>(() => (loaded ? formFromCheque(loaded) : newChequeForm()));
   const [resets, setResets] = useState(0);
   const [payeeOpen, setPayeeOpen] = useState(false);
@@ -252,7 +272,8 @@ export function GeneralChequeEntry({ chequebook, registration, payees, initialCh
           <Eye aria-hidden />
           View
         </Button>
-        <Button type="button" variant="outline" onClick={() => void saveCheque()} disabled={busy}>
+        {/* The save stores the template with its adjustments: it waits for them as Print does. */}
+        <Button type="button" variant="outline" onClick={() => void saveCheque()} disabled={busy || !templateReady}>
           <Save aria-hidden />
           Save
         </Button>

@@ -259,12 +259,14 @@ describe("statuses", () => {
     expect(normalizeChequeStatus(stored)).toBe(shown);
   });
 
-  it("gives each status its own colour, and an unknown one that of Issued", () => {
+  it("gives each status its own colour, and an unknown one a neutral style of its own", () => {
     const families = Object.values(statusStyles).map((style) => /bg-(\w+)-/.exec(style.badge)?.[1]);
     expect(families).toEqual(["slate", "sky", "violet", "emerald", "rose", "amber"]);
     for (const style of Object.values(statusStyles)) {
       expect([style.row, style.icon].every((classes) => classes.includes(/bg-(\w+)-/.exec(style.badge)![1]))).toBe(true);
     }
-    expect(statusStyle("Bounced")).toBe(statusStyles.Issued);
+    for (const other of ["Bounced", "issued", undefined]) {
+      expect(Object.values(statusStyles)).not.toContain(statusStyle(other));
+    }
   });
 });

@@ -125,6 +125,21 @@ describe("adding", () => {
     else expect(screen.queryByRole("alert")).toBeNull();
   });
 
+  it("saves with Enter in the name field, and not a blank or duplicate name", async () => {
+    const { user, onSavePayee, onEditPayee } = showPage([ann]);
+    await user.type(nameField(), "   {Enter}");
+    await user.clear(nameField());
+    await user.type(nameField(), "acme trading{Enter}");
+    expect(onSavePayee).not.toHaveBeenCalled();
+    await user.clear(nameField());
+    await user.type(nameField(), "Dockside{Enter}");
+    expect(onSavePayee).toHaveBeenCalledWith({ name: "Dockside", phone: "", address: "" });
+
+    await user.click(row("Acme Trading").getByRole("button", { name: "Edit" }));
+    await user.type(row("Acme Trading").getByLabelText("Payee name"), " Ltd{Enter}");
+    expect(onEditPayee).toHaveBeenCalledWith("p-ann", { name: "Acme Trading Ltd", phone: ann.phone, address: ann.address });
+  });
+
   it("hides an error while the typed name is a duplicate and shows it again afterwards", async () => {
     const { user } = showPage([ann], { onSavePayee: async () => Promise.reject(new Error("Disk full.")) });
     await user.type(nameField(), "Acme");

@@ -1,6 +1,6 @@
 // The payees directory: lists the office's saved payees and adds, changes and deletes
 // them through the app root, which owns the list.
-import { useState } from "react";
+import { useState, type KeyboardEvent } from "react";
 import { BookUser, Pencil, Trash2, UserPlus } from "lucide-react";
 import { formatDate } from "../app/common/dates.ts";
 import { findSavedPayee, normalizeName } from "../app/common/names.ts";
@@ -101,6 +101,13 @@ export function PayeesDirectory({ payees, onSavePayee, onEditPayee, onDeletePaye
     }
   };
 
+  // Enter in a name field saves, as in the add-payee dialog.
+  const saveOnEnter = (save: () => Promise<void>) => (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key !== "Enter") return;
+    event.preventDefault();
+    void save();
+  };
+
   const setDraftField = (field: keyof PayeeValues) => (value: string) => setDraft((now) => ({ ...now, [field]: value }));
   const setEditField = (field: keyof PayeeValues) => (value: string) =>
     setEditForm((now) => ({ ...now, [field]: value }));
@@ -123,6 +130,7 @@ export function PayeesDirectory({ payees, onSavePayee, onEditPayee, onDeletePaye
             value={draft.name}
             disabled={saving}
             onChange={(event) => setDraftField("name")(event.target.value)}
+            onKeyDown={saveOnEnter(addPayee)}
           />
           <Button type="button" size="lg" disabled={!newName || duplicate || saving} onClick={() => void addPayee()}>
             <UserPlus aria-hidden />
@@ -176,6 +184,7 @@ export function PayeesDirectory({ payees, onSavePayee, onEditPayee, onDeletePaye
                       value={editForm.name}
                       disabled={saving}
                       onChange={(event) => setEditField("name")(event.target.value)}
+                      onKeyDown={saveOnEnter(saveEdit)}
                     />
                     <Input
                       aria-label="Phone"

@@ -177,6 +177,9 @@ describe("native Private host commands", () => {
     await expect(startPrivateServer(true)).rejects.toThrow(
       "Unable to start the embedded Private host: Address already in use (os error 98)",
     );
+    // The shell's own sentence is not prefixed a second time.
+    vi.mocked(invoke).mockRejectedValueOnce("Unable to start Private host on 127.0.0.1:3584: Address already in use (os error 98)");
+    await expect(startPrivateServer()).rejects.toThrow(/^Unable to start Private host on 127\.0\.0\.1:3584: Address already in use \(os error 98\)$/);
     vi.mocked(invoke).mockRejectedValueOnce(new Error("The desktop shell is not available."));
     await expect(startPrivateServer()).rejects.toThrow(/^The desktop shell is not available\.$/);
   });

@@ -1,5 +1,7 @@
 // A small card that follows the catalog sync, over every screen. It sits in the bottom
-// corner, clear of the page headers' buttons, and closes until the next sync event.
+// corner, clear of the page headers' buttons, and closes until the next sync event. It stays
+// under dialogs' dimmed overlays, and out of the template creator, whose image handles can
+// reach that corner.
 import { LoaderCircle, TriangleAlert, X } from "lucide-react";
 import type { CatalogSyncToastProps } from "../app/frame/frame-contract.ts";
 
@@ -15,7 +17,7 @@ export function CatalogSyncToast({ status, onDismiss }: CatalogSyncToastProps) {
       role="status"
       aria-live="polite"
       data-slot="catalog-sync-toast"
-      className="shadow-surface-md fixed right-4 bottom-4 z-[70] flex w-[min(24rem,calc(100vw-2rem))] items-start gap-3 rounded-2xl border border-border bg-popover p-4 text-sm text-popover-foreground"
+      className="shadow-surface-md fixed right-4 bottom-4 z-[45] flex [body:has([data-slot=template-creator-page])_&]:hidden w-[min(24rem,calc(100vw-2rem))] items-start gap-3 rounded-2xl border border-border bg-popover p-4 text-sm text-popover-foreground"
     >
       {syncing ? (
         <LoaderCircle aria-hidden className="mt-0.5 size-4 shrink-0 animate-spin text-primary" />

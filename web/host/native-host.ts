@@ -18,7 +18,10 @@ export async function startPrivateServer(lanAccess = false): Promise<PrivateServ
     return await invoke<PrivateServerStatus>("start_private_server", { lanAccess });
   } catch (failure) {
     if (failure instanceof Error) throw failure;
-    throw new Error(`Unable to start the embedded Private host: ${String(failure)}`, { cause: failure });
+    // The shell's own start failures already say what could not be done; a bare cause
+    // (a system text) is given its subject.
+    const text = String(failure);
+    throw new Error(text.startsWith("Unable to ") ? text : `Unable to start the embedded Private host: ${text}`, { cause: failure });
   }
 }
 

@@ -10,10 +10,11 @@ import { privateHostPort } from "./deployment.ts";
 // The system's text for a taken port; the host names its address and port before it.
 const portTaken = new RegExp(`:${privateHostPort}: .*in use`, "i");
 
-function hostStartExplanation(failure: string): string {
+// A taken port is said in plain words alone; any other failure is shown with its own text.
+function hostStartExplanation(failure: string): { text: string; showFailure: boolean } {
   return portTaken.test(failure)
-    ? `Port ${privateHostPort} is in use by another program. Close that program, then retry.`
-    : "The Private host could not start on this computer.";
+    ? { text: `Port ${privateHostPort} is in use by another program. Close that program, then retry.`, showFailure: false }
+    : { text: "The Private host could not start on this computer.", showFailure: true };
 }
 
 export function PrivateHostUnavailableScreen({
@@ -26,6 +27,7 @@ export function PrivateHostUnavailableScreen({
 }: PrivateHostUnavailableScreenProps) {
   // On the host computer the host is this program's own: say why it did not start.
   const ownHostFailed = isLocalHost && Boolean(failure);
+  const explanation = ownHostFailed ? hostStartExplanation(failure!) : null;
   const [editing, setEditing] = useState(false);
   const [address, setAddress] = useState(hostAddress);
   const [error, setError] = useState<string | null>(null);
@@ -67,8 +69,8 @@ export function PrivateHostUnavailableScreen({
           <h1 id="private-host-unavailable-title" className="font-heading text-xl font-semibold tracking-tight">
             Private host unavailable
           </h1>
-          {ownHostFailed ? (
-            <p className="text-muted-foreground">{hostStartExplanation(failure!)}</p>
+          {explanation ? (
+            <p className="text-muted-foreground">{explanation.text}</p>
           ) : (
             <p className="text-muted-foreground">
               Check that the host computer is switched on, TOLVANE is running, and both computers are connected to the
@@ -76,7 +78,7 @@ export function PrivateHostUnavailableScreen({
             </p>
           )}
         </div>
-        {ownHostFailed ? (
+        {explanation?.showFailure ? (
           <p data-slot="host-failure" className="rounded-2xl bg-destructive/10 px-4 py-3 font-mono text-xs break-words text-destructive">
             {failure}
           </p>

@@ -6,6 +6,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { cleanup, render, screen } from "@testing-library/react";
 import { page } from "vitest/browser";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { Dialog, DialogContent, DialogTitle } from "../app/ui/dialog.tsx";
 import { CatalogSyncToast } from "./catalog-sync-toast.tsx";
 import { PrivateHostCard } from "./private-host-card.tsx";
 import { PrivateHostUnavailableScreen } from "./private-host-unavailable-screen.tsx";
@@ -83,6 +84,32 @@ describe.each(widths)("at %ipx wide", (width) => {
     expect(document.elementFromPoint(box(card).left + 10, box(card).top + 10)?.closest("[role=status]")).toBe(card);
     expectInsideWindow(heading);
     await shoot(`unavailable-${width}`);
+  });
+
+  it("keeps the catalog card under a dialog's overlay and out of the template creator", async () => {
+    const status = { status: "error", message: "Unable to download a Private catalog image." } as const;
+    const { rerender } = render(
+      <>
+        <CatalogSyncToast status={status} />
+        <Dialog open>
+          <DialogContent>
+            <DialogTitle>Edit cheque template</DialogTitle>
+          </DialogContent>
+        </Dialog>
+      </>,
+    );
+    const card = screen.getByText("Catalog download paused").closest("[data-slot=catalog-sync-toast]")!;
+    await vi.waitFor(() => expect(screen.getByRole("dialog")).toBeVisible());
+    const corner = box(card);
+    expect(document.elementFromPoint(corner.left + 10, corner.top + 10)?.closest("[data-slot=catalog-sync-toast]")).toBeNull();
+
+    rerender(
+      <>
+        <CatalogSyncToast status={status} />
+        <main data-slot="template-creator-page" />
+      </>,
+    );
+    expect(card).not.toBeVisible();
   });
 
   it("shows the settings card with the address and the pairing code while sharing", async () => {

@@ -85,14 +85,17 @@ describe("PrivateHostUnavailableScreen", () => {
 
   it.each([
     [
-      "Unable to start the embedded Private host: Unable to start Private host on 127.0.0.1:3584: Address already in use (os error 98)",
+      "Unable to start Private host on 127.0.0.1:3584: Address already in use (os error 98)",
       "Port 3584 is in use by another program. Close that program, then retry.",
+      false,
     ],
-    ["Unable to resolve app data directory: no home", "The Private host could not start on this computer."],
-  ])("on the host computer names why its host did not start: %s", (failure, explanation) => {
+    ["Unable to resolve app data directory: no home", "The Private host could not start on this computer.", true],
+  ])("on the host computer names why its host did not start: %s", (failure, explanation, failureShown) => {
     const { onRetry } = show({ isLocalHost: true, hostAddress: "http://127.0.0.1:3584/", failure });
     expect(screen.getByText(explanation)).toBeInTheDocument();
-    expect(screen.getByText(failure)).toBeInTheDocument();
+    // A taken port is said once, in plain words.
+    expect(screen.queryByText(failure) !== null).toBe(failureShown);
+    expect(screen.queryAllByText(/in use/)).toHaveLength(failureShown ? 0 : 1);
     expect(screen.queryByText(/host computer is switched on/)).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Retry now" }));
     expect(onRetry).toHaveBeenCalledOnce();
@@ -171,7 +174,7 @@ describe("PrivateHostCard", () => {
     await userEvent.click(toggle);
     await waitFor(() =>
       expect(toast.error).toHaveBeenCalledWith(
-        "Unable to start the embedded Private host: Unable to start Private host on 0.0.0.0:3584: Address already in use (os error 98)",
+        "Unable to start Private host on 0.0.0.0:3584: Address already in use (os error 98)",
       ),
     );
     expect(toggle).not.toBeChecked();

@@ -81,10 +81,13 @@ describe("ChooseBankPage", () => {
     expect(onSelectBank).toHaveBeenCalledWith(banks[1]);
   });
 
-  it("says when there are no banks, and shows a failed load", async () => {
+  it("says when there are no banks and leads to adding one, and shows a failed load", async () => {
     host.banks = [];
-    show(<ChooseBankPage onSelectBank={() => {}} />);
+    const onAddBank = vi.fn();
+    const user = show(<ChooseBankPage onSelectBank={() => {}} onAddBank={onAddBank} />);
     expect(await screen.findByText("No banks found.")).toBeInTheDocument();
+    await user.click(screen.getByRole("button", { name: "Add a bank" }));
+    expect(onAddBank).toHaveBeenCalledTimes(1);
     cleanup();
     host.routes["GET /api/app/banks"] = () => jsonResponse(500, { error: "The private database lock was poisoned." });
     show(<ChooseBankPage onSelectBank={() => {}} />);

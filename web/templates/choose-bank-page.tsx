@@ -7,6 +7,7 @@ import { ErrorBox } from "../app/widgets/error-box.tsx";
 import type { Bank } from "../app/common/records.ts";
 import { banksQuery } from "./template-queries.ts";
 import { errorText } from "../app/common/error-text.ts";
+import { NoBanks } from "./no-banks.tsx";
 
 const templateCountOf = (bank: Bank) =>
   typeof bank.templateCount === "number" && Number.isFinite(bank.templateCount) ? bank.templateCount : 0;
@@ -40,13 +41,13 @@ function BankTile({ bank, onSelect }: { bank: Bank; onSelect: () => void }) {
   );
 }
 
-export function ChooseBankPage({ onSelectBank }: { onSelectBank: (bank: Bank) => void }) {
+export function ChooseBankPage({ onSelectBank, onAddBank }: { onSelectBank: (bank: Bank) => void; onAddBank?: () => void }) {
   const { data: banks, error, isPending, isSuccess } = useQuery(banksQuery());
   if (isPending) return <LoadingScreen title="Banks" />;
   return (
     <main data-slot="choose-bank-page" className="mx-auto flex w-full max-w-[90rem] flex-col gap-5 px-4 pt-6 pb-28">
       {error ? <ErrorBox message={errorText(error, String(error))} /> : null}
-      {isSuccess && banks.length === 0 ? <p className="text-sm text-muted-foreground">No banks found.</p> : null}
+      {isSuccess && banks.length === 0 ? <NoBanks onAddBank={onAddBank} /> : null}
       {banks && banks.length > 0 ? (
         <ul aria-label="Banks" className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-6">
           {banks.map((bank, index) => (

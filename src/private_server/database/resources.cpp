@@ -102,6 +102,7 @@ Result<std::shared_ptr<const StoredList>> read_kind(SharedConnection& held, std:
         continue;
       }
       record.text = support::to_compact_json(*payload);
+      record.text.shrink_to_fit();  // kept for the life of the list: no room to grow
       if (keeper) record.fields = keeper->read_fields(*payload);
     }
   });
@@ -345,6 +346,7 @@ Status Database::upsert_resource(std::string_view resource_type, std::string_vie
     record->updated_at = now;
     record->row_id = *row ? sqlite3_column_int64(raw, 0) : 0;
     record->text = std::move(payload_text);
+    record->text.shrink_to_fit();
     if (view->second.keeper) record->fields = view->second.keeper->read_fields(payload);
     update_view(held, resource_type, id, std::move(record));
     return {};

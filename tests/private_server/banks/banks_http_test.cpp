@@ -1,3 +1,4 @@
+#include <map>
 #include <regex>
 #include <thread>
 
@@ -13,6 +14,13 @@ const std::regex uuid_v4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}
 constexpr const char* logo_key = "5d1f7a3e-2b4c-4d6e-8f90-a1b2c3d4e5f6.png";
 
 using Banks = BanksHost;
+
+// A bank as listed: the counts are those of its stored templates.
+Json with_counts(Json bank, int all, int custom) {
+  bank["templateCount"] = all;
+  bank["customTemplateCount"] = custom;
+  return bank;
+}
 
 const GuardedRequest guarded_routes[] = {
     {"GET", "/api/app/banks", std::nullopt},
@@ -259,11 +267,49 @@ TEST_F(Banks, TheListHoldsEveryBankNewestFirstWithLogosOnTheCallersAddress) {
     ASSERT_EQ(ids_of(list), (std::vector<std::string>{"b-nested", "b-query", "b-remote", "b-catalog"}));
     const std::string moved = "http://" + c.address + "/assets/" + logo_key;
     EXPECT_EQ(list[3].at("logoUrl"), moved) << c.address;
-    EXPECT_EQ(list[2], banks[1]) << "a URL outside the assets folder is answered as stored";
-    EXPECT_EQ(list[1], banks[2]) << "a URL with more after the key is answered as stored";
+    EXPECT_EQ(list[2], with_counts(banks[1], 0, 0)) << "a URL outside the assets folder is answered as stored";
+    EXPECT_EQ(list[1], with_counts(banks[2], 0, 0)) << "a URL with more after the key is answered as stored";
     EXPECT_EQ(list[0]["brand"]["art"]["companyLogoUrl"], moved) << c.address;
   }
   EXPECT_EQ(stored("bank", "b-catalog"), banks[0]) << "only the answer is rewritten";
+}
+
+TEST_F(Banks, TheListCountsEachBanksTemplatesAsTheyAreStoredNow) {
+  const Json created = ok(send_json("POST", "/api/app/banks", {{"id", "b-user"}, {"name", "Mine"}})).at("bank");
+  const Json catalog = {{"id", "b-cat"}, {"source", "catalog"}, {"templateCount", 7}, {"customTemplateCount", 0},
+                        {"logoUrl", std::string("http://10.1.2.3:3584/assets/") + logo_key}};
+  store("bank", catalog);
+  store("bank", {{"id", "b-none"}, {"source", "user"}});
+  for (const auto* id : {"t-cat-1", "t-cat-2"}) store("template", {{"id", id}, {"bankId", "b-cat"}, {"source", "catalog"}}, "b-cat");
+  for (const auto& [id, bank] : {std::pair{"t-mine", "b-user"}, std::pair{"t-own", "b-cat"}}) {
+    ok(send_json("POST", "/api/app/cheque-templates", {{"id", id}, {"bankId", bank}, {"name", id}}));
+  }
+
+  const auto counts = [&] {
+    std::map<std::string, std::pair<Json, Json>> by_bank;
+    const Json answer = ok(get("/api/app/banks"));
+    for (const Json& bank : answer.at("banks")) {
+      by_bank[bank.at("id")] = {bank.at("templateCount"), bank.at("customTemplateCount")};
+    }
+    return by_bank;
+  };
+  using Counts = std::map<std::string, std::pair<Json, Json>>;
+  EXPECT_EQ(counts(), (Counts{{"b-user", {1, 1}}, {"b-cat", {3, 1}}, {"b-none", {0, 0}}}));
+
+  // Only the counts differ from the stored records; the logo still points at the caller.
+  std::map<std::string, Json> listed;
+  const Json answer = ok(get("/api/app/banks", host_device, "192.168.1.20:3584"));
+  for (const Json& bank : answer.at("banks")) listed[bank.at("id")] = bank;
+  Json expected = with_counts(catalog, 3, 1);
+  expected["logoUrl"] = std::string("http://192.168.1.20:3584/assets/") + logo_key;
+  EXPECT_EQ(listed["b-cat"], expected);
+  EXPECT_EQ(listed["b-user"], with_counts(created, 1, 1));
+
+  ok(send_json("DELETE", "/api/app/cheque-templates", {{"templateId", "t-mine"}}));
+  ok(send_json("DELETE", "/api/app/cheque-templates", {{"templateId", "t-cat-1"}}));
+  EXPECT_EQ(counts(), (Counts{{"b-user", {0, 0}}, {"b-cat", {2, 1}}, {"b-none", {0, 0}}}));
+  EXPECT_EQ(stored("bank", "b-cat"), catalog) << "the counts are answered, never written";
+  EXPECT_EQ(stored("bank", "b-user"), created);
 }
 
 }  // namespace

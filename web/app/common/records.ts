@@ -89,18 +89,20 @@ export interface ChequeJob {
   template: ChequeTemplate;
 }
 
+// A chequebook's or saved cheque's bank and template may be gone from the store: the host
+// then answers the member absent or null.
 export interface Chequebook {
   id: string;
-  bank: Bank;
-  template: ChequeTemplate;
+  bank?: Bank | null;
+  template?: ChequeTemplate | null;
   startingChequeNumber: unknown;
   endingChequeNumber: unknown;
 }
 
 export interface GeneralCheque {
   chequebookId: string;
-  bank: Bank;
-  template: ChequeTemplate;
+  bank?: Bank | null;
+  template?: ChequeTemplate | null;
 }
 
 export interface Payee {

@@ -84,7 +84,7 @@ const pages: FramePages = {
 
 const payee = (id: string, name: string): Payee => ({ id, name, phone: null, address: null, createdAt: "", updatedAt: "" });
 
-function setup(options: { host?: Partial<HostServices>; payees?: Partial<PayeeServices> } = {}) {
+function setup(options: { host?: Partial<HostServices>; payees?: Partial<PayeeServices>; pages?: FramePages } = {}) {
   const host: HostServices = {
     startupConnect: vi.fn(() => new Promise<ValidationAnswer>(() => {})),
     stopPrivateServer: vi.fn(async () => ({})),
@@ -98,7 +98,7 @@ function setup(options: { host?: Partial<HostServices>; payees?: Partial<PayeeSe
     deletePayee: vi.fn(async () => {}),
     ...options.payees,
   };
-  const services: FrameServices = { host, payees: payeeServices, screens, pages };
+  const services: FrameServices = { host, payees: payeeServices, screens, pages: { ...pages, ...options.pages } };
   const queryClient = new QueryClient();
   const invalidate = vi.spyOn(queryClient, "invalidateQueries");
   const view = render(
@@ -188,6 +188,35 @@ describe("start-up", () => {
     await flush();
     expect(screen.getByRole("heading", { name: "Your Chequebooks" })).toBeInTheDocument();
     expect(document.querySelector('[aria-current="page"]')).toHaveTextContent("Print Cheques");
+  });
+});
+
+describe("a page that fails to draw", () => {
+  it("is replaced by a message with Reload beside the sidebar, and another page draws again", async () => {
+    saveWorkspaceProfile({ deviceId: "g", appType: "GENERAL" });
+    const reload = vi.fn();
+    vi.stubGlobal("location", { ...window.location, reload });
+    setup({
+      host: { startupConnect: vi.fn(async () => validated({ deviceId: "g", appType: "GENERAL" })) },
+      pages: {
+        ChequebooksPage: () => {
+          const chequebook = null as unknown as { bank: { id: string } };
+          return <h1>{chequebook.bank.id}</h1>;
+        },
+      },
+    });
+    await flush();
+    const fault = screen.getByRole("alert");
+    expect(fault).toHaveTextContent("This page could not be shown.");
+    expect(fault).toHaveTextContent("Cannot read properties of null");
+    fireEvent.click(within(fault).getByRole("button", { name: "Reload" }));
+    expect(reload).toHaveBeenCalledTimes(1);
+
+    fireEvent.click(screen.getByRole("link", { name: "Payees Directory" }));
+    await flush();
+    expect(screen.getByRole("list", { name: "Payees" })).toBeInTheDocument();
+    expect(screen.queryByRole("alert")).toBeNull();
+    vi.unstubAllGlobals();
   });
 });
 

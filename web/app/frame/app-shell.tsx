@@ -22,6 +22,7 @@ import { getRuntimeConfig, isPrivateLocal, saveRuntimeConfig } from "../services
 import { initialShellState, shellReducer } from "./shell-state.ts";
 import { AppSidebar } from "../sidebar/app-sidebar.tsx";
 import { TestBadge } from "./test-badge.tsx";
+import { RenderFaultBoundary } from "./render-fault-boundary.tsx";
 import { renderView, type ViewCallbacks } from "./view-switch.tsx";
 import {
   clearWorkspaceProfile,
@@ -227,6 +228,7 @@ export function AppShell() {
       onOpenChequebook: (chequebook) => dispatch({ type: "open-chequebook", chequebook }),
       onOpenCheque: (cheque) => dispatch({ type: "open-cheque", cheque }),
       onLeaveChequeEntry: () => dispatch({ type: "leave-cheque-entry" }),
+      onAddBank: () => dispatch({ type: "navigate", view: "cheque-templates-banks" }),
       onSavePayee: async (values: PayeeValues) => {
         const payee = await payeesOrFail().createPayee(values);
         if (!payee) return false;
@@ -277,7 +279,10 @@ export function AppShell() {
               className="app-scroll-region min-h-0 min-w-0 flex-1 overflow-x-hidden overflow-y-auto"
             >
               <LeaveGuardProvider guard={leaveGuard}>
-                <Suspense fallback={null}>{renderView(state, state.profile, pages, callbacks)}</Suspense>
+                {/* Keyed by view: choosing another page in the sidebar leaves a failed one behind. */}
+                <RenderFaultBoundary key={state.activeView}>
+                  <Suspense fallback={null}>{renderView(state, state.profile, pages, callbacks)}</Suspense>
+                </RenderFaultBoundary>
               </LeaveGuardProvider>
             </div>
           </div>

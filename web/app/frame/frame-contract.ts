@@ -71,7 +71,8 @@ export interface FrameScreens {
 type SavePayee = (values: PayeeValues) => Promise<boolean>;
 
 export interface FramePages {
-  ChooseBankPage?: ComponentType<{ onSelectBank: (bank: Bank) => void }>;
+  // onAddBank leads to Templates & Banks, where banks are added.
+  ChooseBankPage?: ComponentType<{ onSelectBank: (bank: Bank) => void; onAddBank?: () => void }>;
   TemplateChooser?: ComponentType<{
     bank: Bank;
     onSelectTemplate: (template: ChequeTemplate) => void;
@@ -89,7 +90,7 @@ export interface FramePages {
   }>;
   SavedChequeJobsPage?: ComponentType<{ onOpenJob: (job: ChequeJob) => void }>;
   PaymentVouchersPage?: ComponentType<{ registration: WorkspaceProfile }>;
-  ChequebooksPage?: ComponentType<{ onOpenChequebook: (chequebook: Chequebook) => void }>;
+  ChequebooksPage?: ComponentType<{ onOpenChequebook: (chequebook: Chequebook) => void; onAddBank?: () => void }>;
   GeneralChequeEntry?: ComponentType<{
     chequebook: Chequebook;
     registration: WorkspaceProfile;

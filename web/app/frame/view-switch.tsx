@@ -14,6 +14,7 @@ export interface ViewCallbacks {
   onOpenChequebook: (chequebook: Chequebook) => void;
   onOpenCheque: (cheque: GeneralCheque) => void;
   onLeaveChequeEntry: () => void;
+  onAddBank: () => void;
   onSavePayee: (values: PayeeValues) => Promise<boolean>;
   onEditPayee: (payeeId: string, values: PayeeValues) => Promise<boolean>;
   onDeletePayee: (payeeId: string) => Promise<void>;
@@ -30,7 +31,7 @@ export function renderView(
   const { selectedBank: bank, selectedTemplate: template, openedJob } = state;
   switch (state.activeView) {
     case "create-cheque-job": {
-      if (!bank) return pages.ChooseBankPage && <pages.ChooseBankPage onSelectBank={on.onSelectBank} />;
+      if (!bank) return pages.ChooseBankPage && <pages.ChooseBankPage onSelectBank={on.onSelectBank} onAddBank={on.onAddBank} />;
       if (!template) {
         return (
           pages.TemplateChooser && (
@@ -59,7 +60,7 @@ export function renderView(
     case "payment-vouchers":
       return pages.PaymentVouchersPage && <pages.PaymentVouchersPage registration={profile} />;
     case "your-chequebooks":
-      return pages.ChequebooksPage && <pages.ChequebooksPage onOpenChequebook={on.onOpenChequebook} />;
+      return pages.ChequebooksPage && <pages.ChequebooksPage onOpenChequebook={on.onOpenChequebook} onAddBank={on.onAddBank} />;
     case "general-cheque-entry": {
       const Entry = pages.GeneralChequeEntry;
       if (!Entry || !state.openedChequebook) return null;

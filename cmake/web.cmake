@@ -10,10 +10,13 @@ file(GLOB_RECURSE TOLVANE_WEB_SOURCES CONFIGURE_DEPENDS
 list(FILTER TOLVANE_WEB_SOURCES EXCLUDE REGEX "/(node_modules|dist)/|\\.test\\.tsx?$")
 list(APPEND TOLVANE_WEB_SOURCES ${TOLVANE_WEB_DIR}/package-lock.json ${TOLVANE_WEB_DIR}/vite.config.ts)
 
-find_program(NPX_EXECUTABLE npx REQUIRED)
+# The Node.js that install-deps.sh put in tools/node, if any, before the system's; npx
+# starts the node found first on PATH, so that folder goes first there too.
+find_program(NPX_EXECUTABLE npx HINTS ${CMAKE_SOURCE_DIR}/tools/node/bin NO_CACHE REQUIRED)
+get_filename_component(TOLVANE_NODE_BIN ${NPX_EXECUTABLE} DIRECTORY)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/web-dist.stamp
-  COMMAND ${CMAKE_COMMAND} -E env TOLVANE_WEB_OUT_DIR=${TOLVANE_WEB_OUT} ${NPX_EXECUTABLE} --no-install vite build --logLevel warn
+  COMMAND ${CMAKE_COMMAND} -E env "PATH=${TOLVANE_NODE_BIN}:$ENV{PATH}" TOLVANE_WEB_OUT_DIR=${TOLVANE_WEB_OUT} ${NPX_EXECUTABLE} --no-install vite build --logLevel warn
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/web-dist.stamp
   WORKING_DIRECTORY ${TOLVANE_WEB_DIR}
   DEPENDS ${TOLVANE_WEB_SOURCES}

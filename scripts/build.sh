@@ -7,6 +7,7 @@ build_dir=${1:-$root/build}
 shift || true
 
 bash "$root/scripts/install-deps.sh"
+source "$root/scripts/node-env.sh"
 
 # npm ci only when the lock file changed since the last install.
 stamp="$root/web/node_modules/.tolvane-lock.sha256"

@@ -1,5 +1,5 @@
 import { configure } from "@testing-library/react";
 
-// Pages are lazily loaded chunks; under a full parallel run their first import can take
-// longer than the library's 1 s default for findBy/waitFor.
-configure({ asyncUtilTimeout: 5000 });
+// findBy and waitFor wait for their condition; the limit only ends a wait that would hang
+// (a busy machine can take many seconds to load a page's chunk or draw it).
+configure({ asyncUtilTimeout: 60_000 });

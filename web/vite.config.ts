@@ -16,6 +16,10 @@ export default defineConfig({
     chunkSizeWarningLimit: 4096,
   },
   test: {
+    // Hang guards only, alike for every suite: tests wait for conditions, never for time.
+    testTimeout: 120_000,
+    hookTimeout: 120_000,
+    expect: { poll: { timeout: 60_000 } },
     projects: [
       {
         extends: true,

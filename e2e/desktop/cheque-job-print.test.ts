@@ -25,7 +25,7 @@ async function find(session: Session, xpath: string): Promise<string> {
         return undefined;
       }
     },
-    30_000,
+    60_000,
     xpath,
   );
 }
@@ -144,7 +144,7 @@ describe("a cheque job printed from the real window", () => {
         await session.request("POST", `/element/${found}/click`, {});
         return true;
       },
-      30_000,
+      60_000,
       option,
     );
   }

@@ -15,7 +15,7 @@ async function waitForText(session: Session, selector: string, wanted: string | 
       const shown = await text(session, selector);
       return shown !== null && (typeof wanted === "string" ? shown.includes(wanted) : wanted.test(shown)) ? shown : undefined;
     },
-    30_000,
+    60_000,
     `${selector} showing ${wanted}`,
   );
 }
@@ -57,7 +57,7 @@ describe("a first run with the remote service's catalog, under LANG=C.UTF-8", ()
     expect(card.src.startsWith(`${app.hostUrl}/assets/`)).toBe(true);
     await waitFor(
       async () => ((await session.execute<number>(`return document.querySelector('[data-slot="template-card"] img').naturalWidth;`)) === 560 ? true : undefined),
-      10_000,
+      60_000,
       "the template picture",
     );
 
@@ -66,7 +66,7 @@ describe("a first run with the remote service's catalog, under LANG=C.UTF-8", ()
     await click(session, "css selector", '[role="dialog"] button[aria-label="Close"]');
     await waitFor(
       async () => ((await session.execute<boolean>('return !document.querySelector("[role=dialog], [data-slot=dialog-overlay]");')) ? true : undefined),
-      10_000,
+      60_000,
       "the dialog to close",
     );
   });

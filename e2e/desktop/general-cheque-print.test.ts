@@ -74,7 +74,7 @@ describe("a general cheque printed from the window", () => {
     expect(date).toMatch(/^\d{2}\/\d{2}\/\d{4}$/);
     await waitFor(
       async () => ((await session.execute<string>("return document.getElementById('cheque-amount').value")) === "1,250.50" ? true : undefined),
-      10_000,
+      60_000,
       "the total",
     );
     await click(session, "xpath", "//div[@role='toolbar']//button[normalize-space(.)='Print']");

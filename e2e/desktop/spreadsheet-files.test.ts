@@ -38,7 +38,7 @@ async function offerDownload(session: Session, text: string, fileName: string): 
 const downloadEnd = (session: Session, index: number) =>
   waitFor(
     () => pageValue<{ url: string; status: string; message: string }>(session, "return (window.__downloadsEnded || [])[arguments[0]] ?? null", index),
-    30_000,
+    60_000,
     "the end of the download",
   );
 

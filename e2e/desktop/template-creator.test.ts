@@ -39,7 +39,7 @@ function click(session: Session, text: string, partial = false, scope = "body") 
           scope,
         ),
       ),
-    20_000,
+    60_000,
     `a control "${text}"`,
   );
 }
@@ -60,13 +60,13 @@ function fill(session: Session, selector: string, value: string) {
           value,
         ),
       ),
-    20_000,
+    60_000,
     `the field ${selector}`,
   );
 }
 
 const shows = (session: Session, text: string) =>
-  waitFor(async () => present(await session.execute<boolean | null>("return document.body.innerText.includes(arguments[0]) || null", text)), 30_000, `"${text}"`);
+  waitFor(async () => present(await session.execute<boolean | null>("return document.body.innerText.includes(arguments[0]) || null", text)), 60_000, `"${text}"`);
 
 describe("the template creator in the main window", () => {
   const folders = makeUserFolders();
@@ -123,7 +123,7 @@ describe("the template creator in the main window", () => {
     await shows(session, "Print geometry");
     const proposed = await waitFor(
       async () => present(await session.execute<string | null>("return document.querySelector('#cheque-width-mm')?.value || null")),
-      20_000,
+      60_000,
       "the proposed width",
     );
     expect(Number(proposed)).toBeCloseTo(chequeMm.width, 1);

@@ -54,7 +54,7 @@ describe("self-update", () => {
           app.session.execute<string | null>(
             `const dialog = document.querySelector('[role="alertdialog"]'); return dialog ? dialog.innerText : null;`,
           ).then((value) => value ?? undefined),
-        20_000,
+        60_000,
         "the update offer",
       );
       expect(text).toContain("Update available");
@@ -93,7 +93,7 @@ describe("self-update", () => {
 
       await waitFor(
         () => fetch(`${app.hostUrl}/health`).then((r) => (r.ok ? true : undefined), () => undefined),
-        15_000,
+        60_000,
         "the Private host of the restarted program",
       );
       console.log(`Private host back ${Date.now() - restartedAt} ms after the restart`);

@@ -60,7 +60,7 @@ async function clickText(session: Session, selector: string, text: string): Prom
         selector,
         text,
       ).then((clicked) => clicked ?? undefined),
-    20_000,
+    60_000,
     `"${text}" to click`,
   );
 }
@@ -137,7 +137,7 @@ describe("printing from the real window", () => {
     await clickText(session, "a", "Saved Payment Vouchers");
     await clickText(session, "[data-saved-voucher] span span", "CN-13 / Sara Haddad");
     await clickText(session, '[role="dialog"] button', "Print");
-    await waitFor(async () => (existsSync(pdf) ? true : undefined), 30_000, "the printed PDF");
+    await waitFor(async () => (existsSync(pdf) ? true : undefined), 60_000, "the printed PDF");
     // The deck stays up until printing has ended, and only then is cleared.
     await waitFor(
       async () =>
@@ -146,7 +146,7 @@ describe("printing from the real window", () => {
         )) === "false"
           ? true
           : undefined,
-      30_000,
+      60_000,
       "the voucher deck to be cleared",
     );
 
@@ -234,11 +234,11 @@ describe("printing from the real window", () => {
         (await session.execute<number>(`return document.querySelectorAll('body > [data-print-deck-root="true"] .print-page').length`)) === 3
           ? true
           : undefined,
-      20_000,
+      60_000,
       "the cheque back deck",
     );
     await clickText(session, "button", "Print");
-    await waitFor(async () => (existsSync(pdf) ? true : undefined), 30_000, "the printed PDF");
+    await waitFor(async () => (existsSync(pdf) ? true : undefined), 60_000, "the printed PDF");
 
     const pages = readPdf(pdf);
     expect(pages.map((page) => [page.widthMm, page.heightMm])).toEqual([

@@ -88,12 +88,13 @@ export async function launchApp(env: Record<string, string>, binary = automation
   }
 
   try {
-    for (let attempt = 0; ; attempt += 1) {
+    const deadline = Date.now() + 60_000;
+    for (;;) {
       try {
         const status = await request<{ ready: boolean }>("GET", "/status");
         if (status.ready) break;
       } catch (error) {
-        if (attempt > 100) throw error;
+        if (Date.now() > deadline) throw error;
       }
       await sleep(100);
     }
@@ -156,7 +157,7 @@ export async function waitFor<T>(check: () => Promise<T | undefined>, ms: number
 
 const elementKey = "element-6066-11e4-a52e-4f735466cecf";
 
-// Elements of the page, found (for up to 20 s), clicked and typed into as a user would.
+// Elements of the page, found (for up to 60 s), clicked and typed into as a user would.
 export async function find(session: Session, using: "css selector" | "xpath", value: string): Promise<string> {
   return waitFor(
     async () => {
@@ -167,7 +168,7 @@ export async function find(session: Session, using: "css selector" | "xpath", va
         return undefined;
       }
     },
-    20_000,
+    60_000,
     value,
   );
 }

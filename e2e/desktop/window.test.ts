@@ -170,10 +170,10 @@ describe("printing", () => {
   }
 
   async function printed(expectedAfterprints: number): Promise<void> {
-    await waitFor(async () => (existsSync(pdf) ? true : undefined), 30_000, "the printed PDF");
+    await waitFor(async () => (existsSync(pdf) ? true : undefined), 60_000, "the printed PDF");
     await waitFor(
       async () => ((await app.session.execute<number>("return window.afterprintCount")) >= expectedAfterprints ? true : undefined),
-      30_000,
+      60_000,
       "afterprint",
     );
   }
@@ -231,7 +231,7 @@ describe("the Private host inside the program", () => {
       await app.stop();
       const refused = await waitFor(
         () => fetch(`${app.hostUrl}/health`).then(() => undefined, (error) => error.cause?.code as string),
-        10_000,
+        60_000,
         "the port to close",
       );
       expect(refused).toBe("ECONNREFUSED");

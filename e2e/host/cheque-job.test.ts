@@ -65,7 +65,7 @@ async function openJobEditor() {
   );
   await page.reload();
 
-  await page.getByRole("button", { name: jobBank.name, exact: true }).click({ timeout: 20_000 });
+  await page.getByRole("button", { name: jobBank.name, exact: true }).click();
   await page.getByRole("button", { name: jobTemplate.name, exact: true }).click();
   return page;
 }

@@ -54,7 +54,7 @@ afterAll(async () => {
 
 it("imports the downloaded payment-details sample into a general cheque and saves it", async () => {
   const { page } = computer;
-  await page.getByRole("heading", { name: "Add Chequebook" }).waitFor({ timeout: 20_000 });
+  await page.getByRole("heading", { name: "Add Chequebook" }).waitFor();
   await page.locator("#chequebook-bank").click();
   await page.getByRole("option", { name: "Harbour Bank" }).click();
   await page.getByLabel("2. Account Number").fill("ACC-91");
@@ -63,7 +63,7 @@ it("imports the downloaded payment-details sample into a general cheque and save
   await page.getByRole("button", { name: "Harbour Classic" }).click();
   await page.getByRole("button", { name: "Create chequebook" }).click();
   await page.getByRole("button", { name: "Open Harbour Classic" }).click();
-  await expect.poll(() => page.locator("#cheque-number").textContent(), { timeout: 10_000 }).toBe("2001");
+  await expect.poll(() => page.locator("#cheque-number").textContent()).toBe("2001");
 
   await page.getByRole("button", { name: "Excel Import" }).click();
   await importSample(
@@ -91,7 +91,7 @@ it("imports the downloaded payment-details sample into a general cheque and save
     const answer = await fetch(`http://127.0.0.1:${host.port}/api/app/general-cheques?pageSize=50`, { headers: { "X-Device-Id": deviceId } });
     return ((await answer.json()) as { cheques: Record<string, any>[] }).cheques;
   };
-  await expect.poll(async () => (await stored()).length, { timeout: 10_000 }).toBe(1);
+  await expect.poll(async () => (await stored()).length).toBe(1);
   const [cheque] = await stored();
   expect(cheque).toMatchObject({ chequeNumber: 2001, payee: "Gulf Supplies", amount: "2,070.50", voucherNo: "PV-1001" });
   expect(cheque.paymentDetails.map((detail: Record<string, string>) => [detail.docNo, detail.date, detail.refNo, detail.description, detail.amount])).toEqual([

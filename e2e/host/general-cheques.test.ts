@@ -97,7 +97,7 @@ async function fillRow(page: Page, index: number, docNo: string, amount: string)
 describe("a general workspace", () => {
   it("makes a chequebook and enters, saves and prints cheques from it", async () => {
     const { page } = computer;
-    await page.getByRole("heading", { name: "Add Chequebook" }).waitFor({ timeout: 20_000 });
+    await page.getByRole("heading", { name: "Add Chequebook" }).waitFor();
     await page.locator("#chequebook-bank").click();
     await page.getByRole("option", { name: "Harbour Bank" }).click();
     await page.getByLabel("2. Account Number").fill("ACC-77");
@@ -109,7 +109,7 @@ describe("a general workspace", () => {
 
     // The first cheque: the first number of the book, two invoices, saved.
     const number = page.locator("#cheque-number");
-    await expect.poll(() => number.textContent(), { timeout: 10_000 }).toBe("1001");
+    await expect.poll(() => number.textContent()).toBe("1001");
     await choosePayee(page, "Dana Stone");
     await expect.poll(() => page.locator("#payee-name").inputValue()).toBe("Dana Stone");
     await page.getByLabel("Remark (Memo)").fill("May rent");
@@ -120,7 +120,7 @@ describe("a general workspace", () => {
     await expect.poll(() => page.getByLabel("Amount", { exact: true }).inputValue()).toBe("1,250.50");
     await snapshot(page, "general-cheque-entry");
     await page.getByRole("button", { name: "Save", exact: true }).click();
-    await expect.poll(async () => (await storedCheques()).length, { timeout: 10_000 }).toBe(1);
+    await expect.poll(async () => (await storedCheques()).length).toBe(1);
     const [first] = await storedCheques();
     expect(first).toMatchObject({
       chequeNumber: 1001,
@@ -149,13 +149,13 @@ describe("a general workspace", () => {
     // A second cheque after a reset: the next number, printed, which saves it first.
     await page.getByRole("button", { name: "Reset" }).click();
     await page.getByRole("alertdialog").getByRole("button", { name: "Reset" }).click();
-    await expect.poll(() => number.textContent(), { timeout: 10_000 }).toBe("1002");
+    await expect.poll(() => number.textContent()).toBe("1002");
     await choosePayee(page, "Sam Lee");
     await page.getByLabel("Payee Name").fill("Samuel Lee");
     await fillRow(page, 1, "INV-2001", "75.25");
     await page.getByRole("button", { name: "Print", exact: true }).click();
     await expect
-      .poll(() => page.evaluate(() => (window as unknown as { __printed: unknown[] }).__printed), { timeout: 15_000 })
+      .poll(() => page.evaluate(() => (window as unknown as { __printed: unknown[] }).__printed))
       .toEqual([{ pages: 1, ready: "true", text: "image" }]);
     await page.getByRole("dialog", { name: "Cheque Preview" }).waitFor();
     await snapshot(page, "general-cheque-preview");
@@ -171,14 +171,14 @@ describe("a general workspace", () => {
     const { page } = computer;
     await page.getByRole("link", { name: "Cheques Directory" }).first().click();
     const rows = page.locator('[data-slot="cheque-row"]');
-    await expect.poll(() => rows.count(), { timeout: 10_000 }).toBe(2);
+    await expect.poll(() => rows.count()).toBe(2);
     await expect.poll(() => page.getByText("Showing 1-2 of 2").count()).toBe(1);
     await page.getByLabel("Search", { exact: true }).fill("inv-100");
-    await expect.poll(() => rows.allTextContents(), { timeout: 10_000 }).toEqual([expect.stringContaining("Dana Stone")]);
+    await expect.poll(() => rows.allTextContents()).toEqual([expect.stringContaining("Dana Stone")]);
     await snapshot(page, "cheques-directory");
 
     await rows.first().getByRole("button", { name: "View" }).click();
-    await expect.poll(() => page.locator("#cheque-number").textContent(), { timeout: 10_000 }).toBe("1001");
+    await expect.poll(() => page.locator("#cheque-number").textContent()).toBe("1001");
     expect(await page.getByLabel("Doc No 2").inputValue()).toBe("INV-1002");
     await page.getByRole("button", { name: "Back" }).click();
     await page.getByRole("heading", { name: "Cheques Directory" }).waitFor();
@@ -188,13 +188,13 @@ describe("a general workspace", () => {
     const { page } = computer;
     await page.getByRole("link", { name: "Cheques Reconciliation" }).first().click();
     const rows = page.locator('[data-slot="cheque-row"]');
-    await expect.poll(() => rows.count(), { timeout: 10_000 }).toBe(2);
+    await expect.poll(() => rows.count()).toBe(2);
 
     const setStatus = async (payee: string, status: string) => {
       await page.getByRole("combobox", { name: `Status of ${payee}` }).click();
       await page.getByRole("option", { name: status, exact: true }).click();
       await expect
-        .poll(async () => (await storedCheques()).find((cheque) => cheque.payeeName === payee)?.status, { timeout: 10_000 })
+        .poll(async () => (await storedCheques()).find((cheque) => cheque.payeeName === payee)?.status)
         .toBe(status);
     };
     await setStatus("Dana Stone", "Honored");
@@ -203,9 +203,9 @@ describe("a general workspace", () => {
 
     await page.getByRole("combobox", { name: "Status filter" }).click();
     await page.getByRole("option", { name: "Honored", exact: true }).click();
-    await expect.poll(() => rows.allTextContents(), { timeout: 10_000 }).toEqual([expect.stringContaining("Dana Stone")]);
+    await expect.poll(() => rows.allTextContents()).toEqual([expect.stringContaining("Dana Stone")]);
     await page.getByRole("combobox", { name: "Status filter" }).click();
     await page.getByRole("option", { name: "Dishonored", exact: true }).click();
-    await expect.poll(() => rows.allTextContents(), { timeout: 10_000 }).toEqual([expect.stringContaining("Samuel Lee")]);
+    await expect.poll(() => rows.allTextContents()).toEqual([expect.stringContaining("Samuel Lee")]);
   });
 });

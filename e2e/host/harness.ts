@@ -208,6 +208,8 @@ export async function openComputer(
   options: { remote: RemoteServiceDouble; shell?: NativeIdentity },
 ): Promise<Computer> {
   const context = await browser.newContext({ viewport: { width: 1200, height: 800 } });
+  // Waits end on their condition; the limit only ends one that would hang.
+  context.setDefaultTimeout(60_000);
   // Chromium asks before a page reaches loopback or local-network hosts; the desktop
   // shell's web view does not, so the app's origin has that permission here.
   await context.grantPermissions(["local-network-access"], { origin: appOrigin });

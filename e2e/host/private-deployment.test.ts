@@ -52,7 +52,7 @@ async function validate(host: HostProcess, deviceId: string) {
 }
 
 async function waitForWorkspace(page: Page) {
-  await page.getByRole("navigation").first().waitFor({ timeout: 20_000 });
+  await page.getByRole("navigation").first().waitFor();
 }
 
 async function pairWith(page: Page, address: string, code: string) {
@@ -93,7 +93,7 @@ describe("the host computer", () => {
 
     await page.getByRole("status").filter({ hasText: "Downloading bank and cheque assets" }).waitFor();
     await snapshot(page, "catalog-sync-progress");
-    await page.getByText("Offline banks and cheque templates are ready.").waitFor({ timeout: 20_000 });
+    await page.getByText("Offline banks and cheque templates are ready.").waitFor();
     await waitForWorkspace(page);
 
     expect(await computer.storage("marrowbeckfern.runtimeConfig")).toEqual({
@@ -126,17 +126,18 @@ describe("the host computer", () => {
 
     // The office's safety password reached the host, and no push of the sync took it back.
     await expect
-      .poll(() => validate(host, hostMachineId), { timeout: 10_000 })
+      .poll(() => validate(host, hostMachineId))
       .toMatchObject({ safetyPasswordRequired: true, safetyPasswordVerifier: verifier, companyName: "Harbour Office" });
     await computer.context.close();
     syncedHost = host;
   });
 
-  it("lists the copied banks with logos served by the host", async ({ skip }) => {
+  it("lists the copied banks with logos served by the host", async () => {
     const host = syncedHost;
-    skip(!host, "the catalog was not copied");
+    // Fails rather than skips: a catalog that was not copied is a fault of this flow.
+    expect(host, "the host of the catalog copy above").toBeDefined();
     const banks = await fetch(hostUrl(host!, "/api/app/banks"), { headers: { "X-Device-Id": hostMachineId } });
-    skip(banks.status === 404, "this build's Private host has no bank endpoints yet");
+    expect(banks.status).toBe(200);
     const { banks: list } = (await banks.json()) as { banks: { logoUrl: string }[] };
     expect(list).toHaveLength(2);
     for (const bank of list) {
@@ -167,7 +168,7 @@ describe("a workstation", () => {
     const stranger = await openComputer(browser, { remote });
     const { page } = stranger;
     await pairWith(page, `127.0.0.2:${host.port}`, "WRONG234");
-    await expect.poll(() => page.getByRole("alert").textContent(), { timeout: 10_000 }).toBe("The pairing code is not valid.");
+    await expect.poll(() => page.getByRole("alert").textContent()).toBe("The pairing code is not valid.");
     await snapshot(page, "setup-wrong-code");
     expect(await stranger.storage("marrowbeckfern.runtimeConfig")).toBeNull();
     expect(await stranger.storage("marrowbeckfern.registration")).toBeNull();
@@ -202,13 +203,13 @@ describe("a workstation", () => {
     const { page } = workstation;
     await host.stop();
     await page.reload();
-    await page.getByRole("heading", { name: "Private host unavailable" }).waitFor({ timeout: 10_000 });
+    await page.getByRole("heading", { name: "Private host unavailable" }).waitFor();
     expect(await page.getByText(`http://127.0.0.2:${host.port}/`).count()).toBe(1);
     await snapshot(page, "host-unavailable");
 
     await host.start(true);
     const restarted = Date.now();
-    await page.getByRole("heading", { name: "Private host unavailable" }).waitFor({ state: "detached", timeout: 10_000 });
+    await page.getByRole("heading", { name: "Private host unavailable" }).waitFor({ state: "detached" });
     expect(Date.now() - restarted).toBeLessThan(7_500);
     await waitForWorkspace(page);
     const names = (await workstation.events()).map((event) => event.name);
@@ -225,9 +226,9 @@ describe("a workstation", () => {
     await activate(host, { deploymentMode: "private", deviceId: "mac-another-host" });
 
     await page.reload();
-    await page.getByRole("heading", { name: "Set up TOLVANE" }).waitFor({ timeout: 10_000 });
+    await page.getByRole("heading", { name: "Set up TOLVANE" }).waitFor();
     await expect
-      .poll(() => page.getByRole("note").textContent(), { timeout: 10_000 })
+      .poll(() => page.getByRole("note").textContent())
       .toBe("This workstation is not paired with the Private host. Please sign in again.");
     await snapshot(page, "signed-out");
     expect(await workstation.storage("marrowbeckfern.registration")).toBeNull();

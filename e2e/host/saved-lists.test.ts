@@ -72,7 +72,7 @@ async function snapshot(page: Page, name: string) {
   if (screenshots) await page.screenshot({ path: join(screenshots, `${name}.png`) });
 }
 
-const showing = (page: Page, text: string) => page.getByText(text, { exact: true }).waitFor({ timeout: 10_000 });
+const showing = (page: Page, text: string) => page.getByText(text, { exact: true }).waitFor();
 const cardIds = (page: Page) =>
   page.locator("[data-saved-job]").evaluateAll((cards) => cards.map((card) => (card as HTMLElement).dataset.savedJob));
 
@@ -104,7 +104,7 @@ beforeAll(async () => {
     { baseUrl: `http://127.0.0.2:${host.port}/`, profile: registration },
   );
   await office.page.reload();
-  await office.page.getByRole("navigation").first().waitFor({ timeout: 20_000 });
+  await office.page.getByRole("navigation").first().waitFor();
 });
 
 afterAll(async () => {
@@ -201,7 +201,7 @@ describe("saved payment vouchers", () => {
     const { page } = office;
     await page.getByRole("link", { name: "Saved Payment Vouchers" }).first().click();
     const row = page.getByRole("button", { name: /CN-13 \/ Sara Haddad/ });
-    await row.waitFor({ timeout: 10_000 });
+    await row.waitFor();
     expect(await row.textContent()).toContain("13 cheques");
     expect(await row.textContent()).toContain("Emirates NBD / Emirates NBD Standard");
     await row.click();

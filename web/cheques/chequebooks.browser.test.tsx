@@ -113,7 +113,7 @@ describe.each([1200, 600])("at %i pixels", (width) => {
     const cards = within(screen.getByRole("list", { name: "Chequebooks" })).getAllByRole("listitem");
     const perRow = cards.filter((card) => Math.abs(box(card).top - box(cards[0]).top) < 1).length;
     expect(perRow).toBe(width >= 768 ? 3 : 1);
-    expectNothingOverlaps(root);
+    await expectNothingOverlaps(root);
     expectInsideColumn(root);
     await shoot(`chequebook-list-${width}`);
   });
@@ -125,7 +125,7 @@ describe.each([1200, 600])("at %i pixels", (width) => {
     await screen.findByRole("list", { name: "Cheque templates" });
     await ready();
     const root = pageRoot();
-    expectNothingOverlaps(root);
+    await expectNothingOverlaps(root);
     expectInsideColumn(root);
     await shoot(`chequebook-form-${width}`);
 
@@ -140,7 +140,7 @@ describe.each([1200, 600])("at %i pixels", (width) => {
     expect(placed.bottom).toBeLessThanOrEqual(window.innerHeight - 16 + 0.5);
     expect(Math.round(placed.width)).toBe(Math.round(anchor.width));
     expect(overlaps(placed, anchor)).toBe(false);
-    expectNothingOverlaps(panel);
+    await expectNothingOverlaps(panel);
     await shoot(`bank-panel-${width}`);
   });
 });

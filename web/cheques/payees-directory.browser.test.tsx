@@ -80,8 +80,8 @@ function visibleMarks(root: HTMLElement): HTMLElement[] {
 
 const checks = layoutChecks({ marks: visibleMarks, atLeast: 10, leftSlack: 0 });
 
-function expectLaidOutCleanly(root: HTMLElement) {
-  checks.expectNothingOverlaps(root);
+async function expectLaidOutCleanly(root: HTMLElement) {
+  await checks.expectNothingOverlaps(root);
   checks.expectInsideColumn(root);
   for (const element of visibleMarks(root)) {
     if (element.tagName !== "INPUT") expect(element.scrollWidth, element.textContent!).toBeLessThanOrEqual(element.clientWidth + 1);
@@ -109,14 +109,14 @@ describe("the payees directory", () => {
     for (const name of ["Acme Trading", "Bay Stores"]) {
       expect(box(within(row(name)).getByRole("button", { name: "Edit" })).left).toBeGreaterThan(box(rowText(name)).right);
     }
-    expectLaidOutCleanly(root);
+    await expectLaidOutCleanly(root);
     await shoot("payees-1200");
 
     await userEvent.click(within(row("Bay Stores")).getByRole("button", { name: "Edit" }));
     await userEvent.fill(document.getElementById("payee-name")!, "acme trading");
     await settle(100);
     expect(screen.getByText("This payee already exists in your saved list.")).toBeVisible();
-    expectLaidOutCleanly(root);
+    await expectLaidOutCleanly(root);
     await shoot("payees-1200-editing");
 
     await userEvent.click(within(row("Acme Trading")).getByRole("button", { name: "Delete" }));
@@ -133,12 +133,12 @@ describe("the payees directory", () => {
     expect(box(within(row(longName)).getByRole("button", { name: "Edit" })).top).toBeGreaterThan(box(rowText(longName)).bottom);
     const [phone, address] = [document.getElementById("payee-phone")!, document.getElementById("payee-address")!];
     expect(box(address).left).toBeGreaterThan(box(phone).right);
-    expectLaidOutCleanly(root);
+    await expectLaidOutCleanly(root);
     await shoot("payees-600");
 
     await userEvent.click(within(row("Acme Trading")).getByRole("button", { name: "Edit" }));
     await settle(100);
-    expectLaidOutCleanly(root);
+    await expectLaidOutCleanly(root);
     await shoot("payees-600-editing");
 
     await userEvent.click(within(row("Bay Stores")).getByRole("button", { name: "Delete" }));

@@ -131,7 +131,7 @@ async function fillSplitOfThree(user: ReturnType<typeof userEvent.setup>) {
 }
 
 // Typing into many fields is slow on a busy machine; the limit only stops a hung test.
-describe("cheque job editor", { timeout: 90_000 }, () => {
+describe("cheque job editor", () => {
   it("regenerates the cheques from the form and keeps a single cheque's edit", async () => {
     const user = userEvent.setup();
     showEditor();
@@ -340,7 +340,7 @@ describe("cheque job editor", { timeout: 90_000 }, () => {
   });
 });
 
-describe("in the app frame", { timeout: 90_000 }, () => {
+describe("in the app frame", () => {
   function showFrame() {
     const { ChooseBankPage, TemplateChooser, TemplatesAndBanksPage, ChequeJobEditor: Editor } = defaultFrameServices.pages;
     const services: FrameServices = {

@@ -87,7 +87,7 @@ const cards = () => Array.from(document.querySelectorAll<HTMLElement>("[data-sav
 const lastListPage = () => calls.filter((call) => call.method === "GET").at(-1)!.url.searchParams.get("page");
 
 // Each test renders a page and waits on its answers; a loaded machine needs more than 5 s.
-describe("saved cheque jobs", { timeout: 20_000 }, () => {
+describe("saved cheque jobs", () => {
   it("moves back a page after deleting the only job on the last page, and names the job in lower case", async () => {
     render(withClient(<SavedChequeJobsPage onOpenJob={() => {}} />));
     await screen.findByText("Showing 1-10 of 21");
@@ -176,7 +176,7 @@ const voucher = (extra: Record<string, unknown> = {}) => ({
   ...extra,
 });
 
-describe("saved payment vouchers", { timeout: 20_000 }, () => {
+describe("saved payment vouchers", () => {
   function showVouchers(list: unknown[]) {
     installFakeFetch((call) => (call.url.pathname === "/api/app/payment-vouchers" ? jsonResponse(200, { jobs: list }) : jsonResponse(404, {})));
     render(withClient(<PaymentVouchersPage registration={loadWorkspaceProfile()!} />));

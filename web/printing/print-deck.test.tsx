@@ -250,7 +250,9 @@ describe("printing cheques from a screen", () => {
     printCheques = printing.printCheques;
     return <PrintDeck template={template} cheques={cheques} printTarget={printing.printTarget} />;
   }
-  const frames = () => act(() => new Promise((resolve) => setTimeout(resolve, 20)));
+
+  const twoFrames = () =>
+    act(() => new Promise<void>((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))));
 
   beforeEach(() => {
     vi.stubGlobal("requestAnimationFrame", (callback: FrameRequestCallback) => setTimeout(() => callback(0), 0));
@@ -265,14 +267,15 @@ describe("printing cheques from a screen", () => {
     act(() => {
       printing = printCheques("all");
     });
-    await frames();
+    // Every page is asked for; none is drawn yet, so nothing is printed, however many
+    // frames pass.
+    await waitFor(() => expect(pending).toHaveLength(3));
+    await twoFrames();
     expect(deck()!.dataset.printDeckSettled).toBe("false");
     expect(printed).toEqual([]);
-    pending.forEach((call) => call.resolve("data:page"));
+    act(() => pending.forEach((call) => call.resolve("data:page")));
     // The deck reports settled when React commits, then the sequence waits two frames.
-    await frames();
-    await frames();
-    expect(printed).toEqual([3]);
+    await waitFor(() => expect(printed).toEqual([3]));
     await act(async () => {
       window.dispatchEvent(new Event("afterprint"));
       await printing;
@@ -281,15 +284,16 @@ describe("printing cheques from a screen", () => {
   });
 
   it("does not clear a newer request when an older print ends", async () => {
-    vi.stubGlobal("print", () => {});
+    const print = vi.fn();
+    vi.stubGlobal("print", print);
     render(<Screen />);
     let first!: Promise<void>;
     act(() => {
       first = printCheques("repeat-0");
     });
-    pending[0].resolve("data:first");
-    await frames();
-    await frames();
+    await waitFor(() => expect(pending).toHaveLength(1));
+    act(() => pending[0].resolve("data:first"));
+    await waitFor(() => expect(print).toHaveBeenCalledTimes(1));
     act(() => {
       void printCheques("repeat-1");
     });

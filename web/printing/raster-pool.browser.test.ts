@@ -81,7 +81,7 @@ describe("print page painters", () => {
     await loadImage(url);
     releasePrintPage(url);
     await expect
-      .poll(() => loadImage(`${url}`).then(() => "loads", () => "revoked"), { timeout: 5_000 })
+      .poll(() => loadImage(`${url}`).then(() => "loads", () => "revoked"))
       .toBe("revoked");
   });
 });

@@ -75,7 +75,7 @@ const dialogPages = () => within(screen.getByRole("dialog")).getAllByText(/^Page
 const deck = () => document.body.querySelector<HTMLElement>('[data-print-deck-root="payment-voucher"]')!;
 
 // Each test renders a page and waits on its answers; a loaded machine needs more than 5 s.
-describe("voucher pages", { timeout: 20_000 }, () => {
+describe("voucher pages", () => {
   it("puts 12 cheques on one page with the total and the signatures", () => {
     showDialog({ cheques: cheques(12) });
     const [page] = dialogPages();
@@ -136,7 +136,7 @@ describe("voucher pages", { timeout: 20_000 }, () => {
   });
 });
 
-describe("saving", { timeout: 20_000 }, () => {
+describe("saving", () => {
   const saved = (body: Record<string, unknown>) => ({ ...body, id: "v-1", createdAt: "2026-01-02T00:00:00+00:00", updatedAt: "2026-01-02T00:00:00+00:00" });
 
   it("sends the voucher once per click and puts the saved record at the front of the cached list", async () => {
@@ -212,7 +212,7 @@ describe("saving", { timeout: 20_000 }, () => {
   });
 });
 
-describe("the general variant", { timeout: 20_000 }, () => {
+describe("the general variant", () => {
   it("is one page without Save, with the cheque's details and one row of memo and total when there are no payment details", () => {
     showDialog({
       variant: "general",
@@ -251,7 +251,7 @@ describe("the general variant", { timeout: 20_000 }, () => {
   });
 });
 
-describe("the print deck", { timeout: 20_000 }, () => {
+describe("the print deck", () => {
   it("stays in the document while the dialog is closed and is active exactly while printing", async () => {
     const onPrint = vi.fn();
     const view = showDialog({ open: false, onPrint });

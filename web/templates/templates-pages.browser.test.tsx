@@ -116,7 +116,7 @@ afterEach(() => {
 });
 
 // Rendering the whole frame twice per width takes long on a loaded machine.
-describe.each([1200, 600])("at %i pixels", { timeout: 60_000 }, (width) => {
+describe.each([1200, 600])("at %i pixels", (width) => {
   it("lays out the bank list, the bank dialog and a bank's templates", async () => {
     await showFrame("Templates & Banks", width);
     const root = pageRoot();
@@ -127,7 +127,7 @@ describe.each([1200, 600])("at %i pixels", { timeout: 60_000 }, (width) => {
     // Cards of one row share their top; a narrow window has fewer per row.
     const perRow = tiles.filter((tile) => Math.abs(tile.top - tiles[0].top) < 1).length;
     expect(perRow).toBe(width >= 1024 ? 4 : 2);
-    expectNothingOverlaps(root);
+    await expectNothingOverlaps(root);
     expectInsideColumn(root);
     await shoot(`bank-list-${width}`);
 
@@ -135,9 +135,9 @@ describe.each([1200, 600])("at %i pixels", { timeout: 60_000 }, (width) => {
     const dialog = await screen.findByRole("dialog");
     await ready();
     // A busy machine may still be running the dialog's opening animation.
-    await expect.poll(() => dialog.getAnimations({ subtree: true }).length, { timeout: 10_000 }).toBe(0);
+    await expect.poll(() => dialog.getAnimations({ subtree: true }).length).toBe(0);
     expectInsideViewport(dialog);
-    expectNothingOverlaps(dialog);
+    await expectNothingOverlaps(dialog);
     await shoot(`bank-dialog-${width}`);
     await userEvent.keyboard("{Escape}");
     await expect.poll(() => screen.queryByRole("dialog")).toBeNull();
@@ -149,7 +149,7 @@ describe.each([1200, 600])("at %i pixels", { timeout: 60_000 }, (width) => {
     const pictures = within(templateRoot).getAllByRole("img");
     expect(pictures).toHaveLength(2);
     for (const picture of pictures) expect(box(picture).width / box(picture).height).toBeCloseTo(2.35, 1);
-    expectNothingOverlaps(templateRoot);
+    await expectNothingOverlaps(templateRoot);
     expectInsideColumn(templateRoot);
     await shoot(`bank-templates-${width}`);
 
@@ -158,7 +158,7 @@ describe.each([1200, 600])("at %i pixels", { timeout: 60_000 }, (width) => {
     await settle();
     expect(within(confirm).getByLabelText("Safety password")).toBeVisible();
     expectInsideViewport(confirm);
-    expectNothingOverlaps(confirm);
+    await expectNothingOverlaps(confirm);
     await shoot(`delete-template-${width}`);
   });
 
@@ -166,7 +166,7 @@ describe.each([1200, 600])("at %i pixels", { timeout: 60_000 }, (width) => {
     await showFrame("Print Cheques", width);
     const root = pageRoot();
     expect(within(screen.getByRole("list", { name: "Banks" })).getAllByRole("listitem")).toHaveLength(5);
-    expectNothingOverlaps(root);
+    await expectNothingOverlaps(root);
     expectInsideColumn(root);
     await shoot(`choose-bank-${width}`);
 
@@ -184,7 +184,7 @@ describe.each([1200, 600])("at %i pixels", { timeout: 60_000 }, (width) => {
       const [leafWidth, leafHeight] = within(card).getByText(/mm$/).textContent!.split(/ × | mm/).map(Number);
       expect(picture.width / picture.height).toBeCloseTo(leafWidth / leafHeight, 1);
     }
-    expectNothingOverlaps(chooser);
+    await expectNothingOverlaps(chooser);
     expectInsideColumn(chooser);
     await shoot(`template-chooser-${width}`);
 

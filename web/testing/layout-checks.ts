@@ -38,10 +38,11 @@ export interface LayoutCheckOptions {
 }
 
 export function layoutChecks({ marks, atLeast, mayOverlap = () => false, leftSlack = 0.5 }: LayoutCheckOptions) {
-  // No two marks overlap, except where one holds the other.
-  function expectNothingOverlaps(root: HTMLElement) {
+  // No two marks overlap, except where one holds the other. Waits until the page has
+  // drawn its marks.
+  async function expectNothingOverlaps(root: HTMLElement) {
+    await expect.poll(() => marks(root).length).toBeGreaterThan(atLeast);
     const found = marks(root);
-    expect(found.length).toBeGreaterThan(atLeast);
     for (const [i, a] of found.entries()) {
       for (const b of found.slice(i + 1)) {
         if (a.contains(b) || b.contains(a) || mayOverlap(a, b)) continue;

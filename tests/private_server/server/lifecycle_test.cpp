@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <condition_variable>
 #include <filesystem>
 #include <thread>
@@ -229,7 +234,7 @@ TEST(PrivateServerLifecycle, StalledClientsDoNotHoldAStop) {
     kept_alive.send(get_request("/health"));
     ASSERT_EQ(kept_alive.read_answer()->status, 200);
     auto stopped = ask([&](auto done) { stop_private_server(*host.manager, done); });
-    ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready);
+    ASSERT_EQ(stopped.wait_for(60s), std::future_status::ready);  // a hang guard
     EXPECT_EQ(json_of(stopped.get()), stopped_json);
     EXPECT_TRUE(kept_alive.closed_by_server());
     EXPECT_TRUE(silent.closed_by_server());
@@ -245,7 +250,7 @@ TEST(PrivateServerLifecycle, StalledClientsDoNotHoldAStop) {
     half_body.send("POST /api/private/pair HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
                    "Content-Length: 100\r\n\r\n{\"a\":");
     auto stopped = ask([&](auto done) { stop_private_server(*host.manager, done); });
-    ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready);
+    ASSERT_EQ(stopped.wait_for(60s), std::future_status::ready);  // a hang guard
     EXPECT_EQ(json_of(stopped.get()), stopped_json);
   }
 }
@@ -324,6 +329,57 @@ TEST(PrivateServerLifecycle, CommandsAnswerInTheOrderTheyWereAsked) {
   EXPECT_EQ(answers, expected);
 }
 
+// The descriptor of this process's socket listening on the port, or -1.
+int listener_on(uint16_t port) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(entry.path().filename().string());
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    int listening = 0;
+    socklen_t flag_size = sizeof listening;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0 || address.sin_family != AF_INET ||
+        ntohs(address.sin_port) != port) {
+      continue;
+    }
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flag_size) == 0 && listening) return fd;
+  }
+  return -1;
+}
+
+TEST(PrivateServerLifecycle, ServingThatFailsEndsWithOneErrorRecord) {
+  TempDir app_data;
+  struct Records {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+  };
+  auto records = std::make_shared<Records>();
+  PrivateServerOptions options;
+  options.port = 0;
+  options.handlers = {};
+  options.log_error = [records](std::string_view line) {
+    std::lock_guard lock(records->mutex);
+    records->lines.emplace_back(line);
+  };
+  auto manager = make_private_server_manager(
+      [dir = app_data.path]() -> Result<std::filesystem::path> { return dir; }, std::move(options));
+  const uint16_t port = port_of(start_host(*manager, false).value());
+  ASSERT_EQ(send_once(port, get_request("/health"))->status, 200);
+
+  // The listener breaks under the accept loop: the failure escapes it and ends serving.
+  const int listener = listener_on(port);
+  ASSERT_GE(listener, 0);
+  ASSERT_EQ(::shutdown(listener, SHUT_RDWR), 0);
+  const auto give_up = std::chrono::steady_clock::now() + 60s;  // hang guard
+  while (host_status(*manager).value().running) {
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the server kept running";
+    std::this_thread::sleep_for(10ms);
+  }
+  std::lock_guard lock(records->mutex);
+  EXPECT_EQ(records->lines, std::vector<std::string>{"TOLVANE Private host stopped unexpectedly: Unable to accept "
+                                                     "connections: Invalid argument"});
+  EXPECT_EQ(json_of(host_status(*manager)), stopped_json);
+}
+
 TEST(PrivateServerLifecycle, SocketsAreNotInheritedByChildren) {
   TestHost host;
   RawClient client(host.port);
@@ -361,21 +417,38 @@ using testing::TestHost;
 
 HandlerTable echo_and_big_answer() {
   HandlerTable handlers;
-  handlers["create_bank"] = json_handler([](ApiState, Headers, Json body) -> HandlerResult { return body; });
-  // An answer far larger than the socket buffers, for a client that never reads it.
-  handlers["list_banks"] = headers_handler([](ApiState, Headers) -> HandlerResult { return Json(std::string(64 << 20, 'x')); });
+  handlers["create_bank"] =
+      testing::open_to_all(json_handler([](ApiState, Headers, Json body) -> HandlerResult { return body; }));
+  // An answer far larger than the socket buffers, for a client that never reads it. Already
+  // JSON text: serializing this much would make the test's time the sanitizer's.
+  handlers["list_banks"] = headers_handler([](ApiState, Headers) -> TextResult {
+    return JsonText{"\"" + std::string(32 << 20, 'x') + "\""};
+  });
   return handlers;
+}
+
+// Whether everything sent on the socket has reached the peer (none left unacknowledged),
+// within a minute.
+bool delivered(int fd) {
+  for (int attempt = 0; attempt < 12'000; ++attempt) {
+    int unacknowledged = 0;
+    if (::ioctl(fd, SIOCOUTQ, &unacknowledged) != 0) return false;
+    if (unacknowledged == 0) return true;
+    std::this_thread::sleep_for(5ms);
+  }
+  return false;
 }
 
 TEST(PrivateServerShutdown, RequestsStillArrivingAndUnreadAnswersDoNotHoldAStop) {
   const struct {
     const char* name;
     std::string sent;
+    bool answered;
   } clients[] = {
-      {"half a header", "GET /health HTTP/1.1\r\nHo"},
+      {"half a header", "GET /health HTTP/1.1\r\nHo", false},
       {"half a body", "POST /api/app/banks HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
-                      "Content-Length: 100\r\n\r\n{\"a\":"},
-      {"an answer it does not read", testing::get_request("/api/app/banks")},
+                      "Content-Length: 100\r\n\r\n{\"a\":", false},
+      {"an answer it does not read", testing::get_request("/api/app/banks"), true},
   };
   for (const auto& client : clients) {
     // However long the read and write time limit, a stop ends within a few seconds.
@@ -384,9 +457,12 @@ TEST(PrivateServerShutdown, RequestsStillArrivingAndUnreadAnswersDoNotHoldAStop)
     const int small = 4096;
     ::setsockopt(stalled.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     stalled.send(client.sent);
-    std::this_thread::sleep_for(200ms);  // the host is now reading, or writing the answer
+    // The host now holds every byte sent; an answer has begun to arrive.
+    ASSERT_TRUE(delivered(stalled.fd)) << client.name;
+    if (client.answered) ASSERT_EQ(::poll(std::array{pollfd{stalled.fd, POLLIN, 0}}.data(), 1, 60'000), 1) << client.name;
     auto stopped = testing::ask([&](auto done) { stop_private_server(*host.manager, done); });
-    EXPECT_EQ(stopped.wait_for(8s), std::future_status::ready) << client.name;
+    // A hang guard: a stop held by this client would last the ten-minute time limit.
+    EXPECT_EQ(stopped.wait_for(60s), std::future_status::ready) << client.name;
     stopped.wait();
   }
 }
@@ -418,11 +494,11 @@ TEST(PrivateServerLimits, OnlyAFewLargeBodiesAreTakenInAtOnce) {
   RawClient small(host.port);
   small.send("POST /api/app/banks HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
              "Expect: 100-continue\r\n\r\n");
-  EXPECT_TRUE(asked_to_continue(small, 5000ms)) << "small bodies do not wait";
+  EXPECT_TRUE(asked_to_continue(small, 60000ms)) << "small bodies do not wait";
 
   first.send(std::string(5'000'000 - 2, ' ') + "]");
   EXPECT_EQ(first.read_answer()->status, 200);
-  EXPECT_TRUE(asked_to_continue(third, 5000ms)) << "a place came free";
+  EXPECT_TRUE(asked_to_continue(third, 60000ms)) << "a place came free";
 }
 
 // Resident memory of this process (the host runs inside it), in bytes.

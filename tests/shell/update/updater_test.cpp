@@ -1,11 +1,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
 #include <sstream>
 
 #include "common/temp_dir.hpp"
@@ -39,6 +45,68 @@ const tt::TestCertificates& certificates() {
 }
 
 constexpr const char* endpoint_path = "/api/updates/latest?platform=linux-x86_64";
+
+// A plain-http server on a loopback port that counts every connection made to it and
+// answers each request "204 No Content".
+struct PlainHttpListener {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  uint16_t port = 0;
+  std::atomic<int> connections{0};
+  std::mutex mutex;
+  std::string request;  // the first request's text
+  std::atomic<bool> done{false};
+  std::thread serving;
+
+  PlainHttpListener() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("the plain-http listener could not listen");
+    }
+    port = ntohs(address.sin_port);
+    serving = std::thread([this] { serve(); });
+  }
+  ~PlainHttpListener() {
+    done = true;
+    serving.join();
+    ::close(fd);
+  }
+
+  void serve() {
+    while (!done) {
+      pollfd waiting{fd, POLLIN, 0};
+      if (::poll(&waiting, 1, 50) != 1) continue;
+      const int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) continue;
+      ++connections;
+      std::string text;
+      char chunk[1024];
+      pollfd reading{client, POLLIN, 0};
+      while (text.find("\r\n\r\n") == std::string::npos && ::poll(&reading, 1, 5000) == 1) {
+        const ssize_t got = ::recv(client, chunk, sizeof chunk, 0);
+        if (got <= 0) break;
+        text.append(chunk, static_cast<size_t>(got));
+      }
+      {
+        std::lock_guard lock(mutex);
+        if (request.empty()) request = text;
+      }
+      const std::string answer = "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+      ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+      ::close(client);
+    }
+  }
+
+  std::string url(const std::string& target) const { return "http://127.0.0.1:" + std::to_string(port) + target; }
+  int contacts() const { return connections; }
+  std::string first_request() {
+    std::lock_guard lock(mutex);
+    return request;
+  }
+};
 
 // An updater pointed at a loopback HTTPS server, installing into a temporary folder.
 struct Fixture {
@@ -176,12 +244,13 @@ TEST(UpdateCheck, RefusesPlainHttpUnknownAuthoritiesAndTheDevelopmentKey) {
     EXPECT_NE(offer.error().find("Unable to reach the update service"), std::string::npos) << offer.error();
   }
   {
+    // A plain-http service that would answer "no update": the updater never reaches it.
     Fixture fixture;
-    auto url = fixture.server.url(endpoint_path);
-    fixture.state.config.endpoints = {"http" + url.substr(5)};
+    PlainHttpListener plain;
+    fixture.state.config.endpoints = {plain.url(endpoint_path)};
     auto offer = check_for_update(fixture.state);
     ASSERT_FALSE(offer.has_value());
-    EXPECT_EQ(fixture.server.last_target(), "");  // nothing was sent
+    EXPECT_EQ(plain.contacts(), 0) << plain.first_request();
   }
   {
     Fixture fixture;

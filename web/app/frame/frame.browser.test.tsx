@@ -78,7 +78,7 @@ describe.each(["REAL_ESTATE", "GENERAL"] as const)("the %s frame", (appType) => 
     expect(getComputedStyle(mobileBar()).display).toBe("none");
     // The pointer may still rest where an earlier test left it: move it onto the view first.
     await userEvent.hover(main());
-    await expect.poll(() => Math.round(box(desktop()).width), { timeout: 5000 }).toBe(72);
+    await expect.poll(() => Math.round(box(desktop()).width)).toBe(72);
     expect(box(desktop()).height).toBe(800);
     expect(box(main()).left).toBeGreaterThanOrEqual(box(desktop()).right - 0.5);
     expect(box(main()).width).toBeCloseTo(1200 - 72, 0);
@@ -92,7 +92,7 @@ describe.each(["REAL_ESTATE", "GENERAL"] as const)("the %s frame", (appType) => 
       const labels = Array.from(desktop().querySelectorAll<HTMLElement>("a > :last-child"));
       return { width: Math.round(box(desktop()).width), shown: labels.every((l) => getComputedStyle(l).opacity === "1") };
     };
-    await expect.poll(opened, { timeout: 5000 }).toEqual({ width: 320, shown: true });
+    await expect.poll(opened).toEqual({ width: 320, shown: true });
     expect(box(main()).left).toBeGreaterThanOrEqual(319.5);
     expectReadableEntries(desktop());
     const settings = Array.from(desktop().querySelectorAll("a")).at(-1)!;
@@ -111,7 +111,7 @@ describe.each(["REAL_ESTATE", "GENERAL"] as const)("the %s frame", (appType) => 
     await userEvent.click(document.querySelector('[data-slot="sidebar-menu-glyph"]')!);
     // The panel slides in; on a busy machine its animation can outlast any fixed wait.
     await expect
-      .poll(() => box(document.querySelector('[data-slot="sidebar-mobile-panel"]')), { timeout: 5000 })
+      .poll(() => box(document.querySelector('[data-slot="sidebar-mobile-panel"]')))
       .toMatchObject({ left: 0, top: 0, width: 600, height: 800 });
     const panel = document.querySelector<HTMLElement>('[data-slot="sidebar-mobile-panel"]')!;
     expectReadableEntries(panel);

@@ -181,14 +181,14 @@ describe("the settings page", () => {
     for (const [upper, lower] of cards(root).slice(0, -1).map((card, i) => [card, cards(root)[i + 1]])) {
       expect(box(lower).top - box(upper).bottom).toBeCloseTo(16, 0);
     }
-    expectNothingOverlaps(root);
+    await expectNothingOverlaps(root);
     expectInsideColumn(root);
     await shootWhole("settings-1200");
 
     // In the narrow logo box the empty-preview text stays clear of the corner buttons.
     await userEvent.click(screen.getByRole("button", { name: "Remove company logo" }));
     expect(screen.getByText("No company logo").checkVisibility()).toBe(true);
-    expectNothingOverlaps(company);
+    await expectNothingOverlaps(company);
     await shoot("settings-1200-logo-removed");
   });
 
@@ -201,7 +201,7 @@ describe("the settings page", () => {
     expect(box(screen.getByRole("textbox", { name: "Company address" })).top).toBeGreaterThan(box(preview).bottom);
     const sheet = document.querySelector('[data-slot="print-preview-sheet"]')!;
     expect(box(sheet).top).toBeGreaterThan(box(screen.getByRole("checkbox", { name: "Flip vertically" })).bottom);
-    expectNothingOverlaps(root);
+    await expectNothingOverlaps(root);
     expectInsideColumn(root);
     await shootWhole("settings-600");
   });

@@ -59,7 +59,7 @@ describe("AppSidebar", () => {
     expect(onNavigate).toHaveBeenCalledWith("saved-general-cheques");
     expect(panel()).not.toBeNull();
     fireEvent.click(document.querySelector('[data-slot="sidebar-close-glyph"]')!);
-    await waitFor(() => expect(panel()).toBeNull(), { timeout: 2_000 });
+    await waitFor(() => expect(panel()).toBeNull());
   });
 
   it("shows the product mark with its name", () => {

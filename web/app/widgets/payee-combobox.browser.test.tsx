@@ -94,7 +94,7 @@ describe("the payee picker", () => {
 
     screen.getByTestId("column").scrollTop = 400;
     // After the scroll there is room below again; the panel follows on the next frames.
-    await expect.poll(() => Math.round(box(panel).top - box(trigger).bottom), { timeout: 5000 }).toBe(8);
+    await expect.poll(() => Math.round(box(panel).top - box(trigger).bottom)).toBe(8);
     await page.screenshot({ path: `${shots}/picker-after-scroll.png` });
   });
 

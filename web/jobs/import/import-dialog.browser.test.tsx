@@ -53,12 +53,12 @@ it("reads a workbook on a worker thread and offers its cheques", async () => {
   choose([["Date", "Amount", "Payee"], ...rows]);
   expect(await screen.findByText("Checking file…")).toBeVisible();
   // Starting the worker and reading 1,000 rows can take seconds on a loaded machine.
-  expect(await screen.findByText("1000 to import", undefined, { timeout: 10_000 })).toBeVisible();
+  expect(await screen.findByText("1000 to import")).toBeVisible();
   expect(screen.queryByText("Checking file…")).toBeNull();
   expect(workersStarted).toBe(1);
   await settle();
   const dialog = screen.getByRole("dialog");
-  expectNothingOverlaps(dialog);
+  await expectNothingOverlaps(dialog);
   await shoot("accepted");
   screen.getByRole("button", { name: "Import" }).click();
   expect(imported.map((data) => [data.sheetName, data.chequeCount, data.cheques[999].payee])).toEqual([["Schedule", 1000, "Tenant 999"]]);
@@ -75,6 +75,6 @@ it("keeps a long error list scrolling inside the dialog, buttons in view", async
     const button = box(screen.getByRole("button", { name }));
     expect(button.bottom).toBeLessThanOrEqual(window.innerHeight);
   }
-  expectNothingOverlaps(screen.getByRole("dialog"));
+  await expectNothingOverlaps(screen.getByRole("dialog"));
   await shoot("errors");
 });

@@ -33,7 +33,7 @@ const sentTemplate = () => host.calls.find((call) => call.method === "PUT" && ca
 
 afterEach(() => cleanup());
 
-describe("saving an edited template", { timeout: 60_000 }, () => {
+describe("saving an edited template", () => {
   it("with nothing changed uploads nothing and keeps the stored image, its key and the printed size", async () => {
     const onSaved = await openEditor();
     await userEvent.click(screen.getByRole("button", { name: "Save template" }));
@@ -56,10 +56,10 @@ describe("saving an edited template", { timeout: 60_000 }, () => {
     await userEvent.click(screen.getAllByRole("button", { name: "Edit" })[0]!);
     await userEvent.upload(document.querySelector<HTMLInputElement>('[data-slot="cheque-image-input"]')!, await syntheticPhoto());
     // Reading and straightening the photo takes seconds when the machine is busy.
-    await screen.findByText("Size Original", undefined, { timeout: 15_000 });
+    await screen.findByText("Size Original");
     await userEvent.click(screen.getByRole("button", { name: "Rotate right" }));
     // Wait for the turned image to be straightened before continuing.
-    await waitFor(() => expect(Number((screen.getByLabelText("Cheque height (mm)") as HTMLInputElement).value)).toBeGreaterThan(300), { timeout: 15_000 });
+    await waitFor(() => expect(Number((screen.getByLabelText("Cheque height (mm)") as HTMLInputElement).value)).toBeGreaterThan(300));
     await userEvent.click(screen.getByRole("button", { name: "Continue" }));
     await userEvent.click(await screen.findByRole("button", { name: "Continue" }));
     host.routes["PUT /api/app/cheque-templates"] = () => jsonResponse(403, { code: "safety_password_invalid", error: "The safety password is incorrect." });

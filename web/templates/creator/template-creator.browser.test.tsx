@@ -61,11 +61,11 @@ function pixelAt(data: ImageData, x: number, y: number) {
 const near = (actual: number[], expected: number[]) => actual.every((value, index) => Math.abs(value - expected[index]!) <= 12);
 
 // A long flow of real drawing and encoding: a loaded machine needs more than the default time.
-describe("the template creator", { timeout: 60_000 }, () => {
+describe("the template creator", () => {
   it("straightens the photo onto its corners, places the boxes and saves the template", async () => {
     await choosePhoto(await syntheticPhoto());
     // The first straightened image (the whole photo) brings the geometry panel below.
-    await screen.findByText("Print geometry", undefined, { timeout: 15_000 });
+    await screen.findByText("Print geometry");
     await settle();
     expect(screen.getByText("Size Original")).toBeTruthy();
     for (const corner of ["tl", "tr", "br", "bl"] as const) {
@@ -76,7 +76,7 @@ describe("the template creator", { timeout: 60_000 }, () => {
     // The proposed size follows the quad at 96 dots per inch (the host measures nothing).
     const meanWidth = (Math.hypot(800, 50) + Math.hypot(800, 50)) / 2;
     const meanHeight = (Math.hypot(20, 450) + Math.hypot(20, 450)) / 2;
-    await waitFor(() => expect(Number((screen.getByLabelText("Cheque width (mm)") as HTMLInputElement).value)).toBeCloseTo(pxToMmAtDpi(meanWidth), 0), { timeout: 15_000 });
+    await waitFor(() => expect(Number((screen.getByLabelText("Cheque width (mm)") as HTMLInputElement).value)).toBeCloseTo(pxToMmAtDpi(meanWidth), 0));
     expect(Number((screen.getByLabelText("Cheque height (mm)") as HTMLInputElement).value)).toBeCloseTo(pxToMmAtDpi(meanHeight), 0);
     await shoot("creator-step-1");
     await userEvent.click(screen.getByRole("button", { name: "Continue" }));

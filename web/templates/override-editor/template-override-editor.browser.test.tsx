@@ -21,7 +21,8 @@ function open(given: ChequeTemplate = template) {
   const onOpenChange = vi.fn();
   render(<TemplateOverrideEditor open onOpenChange={onOpenChange} template={given} onApply={onApply} onReset={onReset} />);
   const applied = async () => {
-    await userEvent.click(screen.getByRole("button", { name: "Apply" }));
+    // A dropdown that is still closing hides the rest of the dialog from the accessibility tree.
+    await userEvent.click(await screen.findByRole("button", { name: "Apply" }));
     expect(onOpenChange).toHaveBeenCalledWith(false);
     expect(onApply).toHaveBeenCalledTimes(1);
     return onApply.mock.calls[0]![0];
@@ -34,7 +35,7 @@ const byKey = (fields: TemplateField[], key: string) => fields.find((field) => f
 
 afterEach(() => cleanup());
 
-describe("the template-override editor", { timeout: 30_000 }, () => {
+describe("the template-override editor", () => {
   it("opens an empty template with the eight default boxes and hands all eight back", async () => {
     await page.viewport(1400, 900);
     const { applied } = open();

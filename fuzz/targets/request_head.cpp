@@ -4,7 +4,6 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <string_view>
 
@@ -23,14 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ec || !head.is_header_done()) return 0;
   const auto& request = head.get();
   const BodyFraming framing = framing_of(head);
-  if (framing.over_limit && !head.content_length()) std::abort();
-  (void)has_unframed_body(head);
+  const bool over_limit = head.content_length() && *head.content_length() > request_body_limit;
   const auto content_type = request[http::field::content_type];
   (void)is_json_content_type(std::string_view(content_type.data(), content_type.size()));
   const std::string_view target(request.target().data(), request.target().size());
   const size_t question = target.find('?');
   if (question != std::string_view::npos) (void)decode_query(target.substr(question + 1));
-  if (!framing.has_body || framing.over_limit || has_unframed_body(head)) return 0;
+  if (!framing.has_body || over_limit || has_unsupported_transfer_coding(head)) return 0;
   http::request_parser<http::string_body> body(std::move(head));
   body.body_limit(request_body_limit);
   boost::asio::const_buffer rest(data + used, size - used);

@@ -19,7 +19,8 @@ export interface GuardedDeleteDialogProps {
   onDeleted: () => void;
   onClose: () => void;
   failureFallback: string;
-  // Where a failure's text goes; inside the dialog when not given.
+  // Where the text of a failure other than a safety-password refusal goes; inside the
+  // dialog when not given.
   reportFailure?: (message: string) => void;
 }
 
@@ -46,9 +47,16 @@ export function GuardedDeleteDialog({ open, title, description, passwordRequired
       await remove(trimmedPassword || undefined);
     } catch (failure) {
       const message = errorText(failure, failureFallback);
-      if (reportFailure) reportFailure(message);
-      else setError(message);
-      if (asksForSafetyPassword(message)) setPasswordAsked(true);
+      // A refusal about the safety password (wrong, or too many wrong tries) shows beside
+      // the field that asks for it.
+      if (asksForSafetyPassword(message)) {
+        setPasswordAsked(true);
+        setError(message);
+      } else if (reportFailure) {
+        reportFailure(message);
+      } else {
+        setError(message);
+      }
       setDeleting(false);
       return;
     }

@@ -311,13 +311,35 @@ describe("deleting a bank that holds templates where template changes need the s
     const user = showPage();
     await user.click(await screen.findByRole("button", { name: "Delete Gulf Trade Bank" }));
     await user.click(within(alertDialog()).getByRole("button", { name: "Delete" }));
-    await waitFor(() => expect(toast.error).toHaveBeenCalledWith("The safety password is incorrect."));
+    expect(await within(alertDialog()).findByRole("alert")).toHaveTextContent("The safety password is incorrect.");
+    expect(toast.error).not.toHaveBeenCalled();
     const password = within(alertDialog()).getByLabelText("Safety password");
     expect(within(alertDialog()).getByRole("button", { name: "Delete" })).toBeDisabled();
     await user.type(password, "  s3cret ");
     await user.click(within(alertDialog()).getByRole("button", { name: "Delete" }));
     await waitFor(() => expect(screen.queryByRole("alertdialog")).toBeNull());
     expect(sentBodies("DELETE /api/app/banks")).toEqual([{ bankId: "b-user" }, { bankId: "b-user", safetyPassword: "s3cret" }]);
+  });
+});
+
+describe("the host holding off wrong safety passwords", () => {
+  const heldOff = "Too many wrong safety passwords. Wait a minute, then try again.";
+  it.each([
+    ["a bank", "DELETE /api/app/banks", "Delete Gulf Trade Bank"],
+    ["a template", "DELETE /api/app/cheque-templates", "Delete template"],
+  ])("shows the hold beside the password field when deleting %s", async (_, route, button) => {
+    signIn({ safetyPasswordRequired: true });
+    host.banks = host.banks.map((bank) => (bank.id === "b-user" ? { ...bank, customTemplateCount: 1 } : bank));
+    host.routes[route] = () => jsonResponse(429, { error: heldOff });
+    const user = showPage();
+    if (button === "Delete template") await user.click(await screen.findByRole("button", { name: "Gulf Trade Bank" }));
+    await user.click(await screen.findByRole("button", { name: button }));
+    await user.type(within(alertDialog()).getByLabelText("Safety password"), "guess");
+    await user.click(within(alertDialog()).getByRole("button", { name: "Delete" }));
+    expect(await within(alertDialog()).findByRole("alert")).toHaveTextContent(heldOff);
+    expect(within(alertDialog()).getByLabelText("Safety password")).toBeInTheDocument();
+    expect(within(alertDialog()).getByRole("button", { name: "Delete" })).toBeEnabled();
+    expect(toast.error).not.toHaveBeenCalled();
   });
 });
 

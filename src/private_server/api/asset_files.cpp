@@ -103,6 +103,16 @@ void remove_partial_uploads(const std::filesystem::path& folder) {
   }
 }
 
+void make_asset_files_private(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    FileHandle file{::open(entry->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    struct stat info {};
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if ((info.st_mode & 07777) != 0600) ::fchmod(file.fd, 0600);
+  }
+}
+
 bool asset_file_exists(const std::filesystem::path& folder, std::string_view name) {
   if (!is_safe_asset_key(name)) return false;
   struct stat info {};

@@ -34,6 +34,11 @@ Status remove_asset_file(const std::filesystem::path& folder, std::string_view n
 // Removes what uploads cut short by a crash left behind. Only while no upload runs.
 void remove_partial_uploads(const std::filesystem::path& folder);
 
+// Gives every regular file of the folder the mode 0600, as new uploads get, so files that
+// older versions wrote readable by others are closed too. Links are not followed. Only while
+// no upload runs.
+void make_asset_files_private(const std::filesystem::path& folder);
+
 // Whether `name` is a safe asset key naming a regular file of the folder.
 bool asset_file_exists(const std::filesystem::path& folder, std::string_view name);
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "private_server/api/asset_urls.hpp"
-#include "private_server/api/safety_password.hpp"
+#include "private_server/api/safety_password_guard.hpp"
 #include "private_server/api/stored_answers.hpp"
 #include "private_server/api/workstation_gate.hpp"
 #include "private_server/api/records.hpp"
@@ -122,7 +122,7 @@ HandlerResult update_bank(const ApiState& state, const Headers& headers, support
   return support::Json{{"bank", std::move(bank)}};
 }
 
-HandlerResult delete_bank(const ApiState& state, const Headers& headers, support::Json body) {
+HandlerResult delete_bank(const ApiState& state, const PeerAddress& peer, const Headers& headers, support::Json body) {
   auto caller = admit_caller(state, headers);
   if (!caller) return std::unexpected(std::move(caller.error()));
   auto bank_id = string_field(body, "bankId");
@@ -132,7 +132,9 @@ HandlerResult delete_bank(const ApiState& state, const Headers& headers, support
   auto templates = state.database.list_resources(template_type, *bank_id);
   if (!templates) return api_error(500, templates.error());
   if (!templates->empty()) {
-    if (auto allowed = authorize_template_mutation(caller->profile, body); !allowed) return std::unexpected(std::move(allowed.error()));
+    if (auto allowed = guard_safety_password(state, peer, headers, caller->profile, body); !allowed) {
+      return std::unexpected(std::move(allowed.error()));
+    }
   }
   if (auto deleted = state.database.delete_bank_cascade(*bank_id); !deleted) return api_error(500, deleted.error());
   return support::Json{{"success", true}};

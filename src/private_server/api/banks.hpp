@@ -16,7 +16,8 @@ HandlerResult create_bank(const ApiState& state, const Headers& headers, support
 // read-only.
 HandlerResult update_bank(const ApiState& state, const Headers& headers, support::Json body);
 
-// DELETE /api/app/banks: removes the bank with its templates and their overrides.
-HandlerResult delete_bank(const ApiState& state, const Headers& headers, support::Json body);
+// DELETE /api/app/banks: removes the bank with its templates and their overrides, after the
+// office's safety password when it has templates.
+HandlerResult delete_bank(const ApiState& state, const PeerAddress& peer, const Headers& headers, support::Json body);
 
 }  // namespace tolvane::private_server

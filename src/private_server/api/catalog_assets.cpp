@@ -34,6 +34,8 @@ bool all_ready(const std::filesystem::path& assets_folder, const std::vector<Sha
 }  // namespace
 
 bool is_catalog_key(std::string_view key) {
+  // Stored as a record id: capped as asset keys are.
+  if (key.size() > max_file_name_bytes) return false;
   if (key.find("..") != std::string_view::npos || key.starts_with('/')) return false;
   for (const auto prefix : catalog_prefixes) {
     if (key.starts_with(prefix)) return true;

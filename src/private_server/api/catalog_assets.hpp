@@ -11,7 +11,8 @@
 namespace tolvane::private_server {
 
 // The key of an image of the remote catalog: under "marrowbeckfern/banks/",
-// "marrowbeckfern/cheques/" or "marrowbeckfern/cheque-templates/", never holding "..".
+// "marrowbeckfern/cheques/" or "marrowbeckfern/cheque-templates/", never holding "..", and at
+// most 255 bytes long like an asset key.
 bool is_catalog_key(std::string_view key);
 
 // The query of GET /api/private/catalog-asset: `key` exactly once.

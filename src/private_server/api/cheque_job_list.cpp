@@ -44,9 +44,11 @@ struct JobFields {
   std::string bank_id;
   std::string search;  // the search texts lowered and joined
   DateKey created_date;
-  std::string created_at;
+  std::string created;
   // {id, name} when the job's bank has both as text.
   std::optional<std::pair<std::string, std::string>> bank_option;
+
+  std::string_view created_at() const { return created; }
 };
 
 std::vector<std::string> job_search_texts(const support::Json& job) {
@@ -65,7 +67,7 @@ std::shared_ptr<const void> read_job_fields(const support::Json& job) {
   fields->search = joined_texts(lowered_search_texts(job_search_texts(job))).text;
   if (!job.is_object()) return fields;
   fields->created_date = date_key(created_date(job));
-  fields->created_at = field_str(job, "createdAt");
+  fields->created = field_str(job, "createdAt");
   const auto bank = job.find("bank");
   if (bank == job.end() || !bank->is_object()) return fields;
   const auto id = bank->find("id");

@@ -35,40 +35,50 @@ struct ChequeFilters {
 
 // What the filters read of one cheque, worked out once from its parsed payload: its search
 // texts lowered and joined (payee, payeeName, memo, amount, status and voucherNo first, so the
-// case-blind filters read their spans), normalised dates and the sort key.
+// case-blind filters read their spans) followed by its createdAt, the sort key, in one text;
+// normalised dates.
 struct ChequeFields {
-  std::string search;
+  std::string text;
+  uint32_t search_size = 0;
   TextSpan payee;
   TextSpan payee_name;
   TextSpan status;
   TextSpan voucher_no;
   std::string chequebook_id;
-  std::string created_at;
   DateKey issue_date;
   DateKey cheque_date;
+
+  std::string_view search() const { return std::string_view(text).substr(0, search_size); }
+  std::string_view created_at() const { return std::string_view(text).substr(search_size); }
 };
 
 std::shared_ptr<const void> read_cheque_fields(const support::Json& cheque) {
   JoinedTexts joined = joined_texts(lowered_search_texts(cheque_search_texts(cheque)));
   auto fields = std::make_shared<ChequeFields>();
-  fields->search = std::move(joined.text);
+  fields->search_size = static_cast<uint32_t>(joined.text.size());
+  fields->text = std::move(joined.text) + field_str(cheque, "createdAt");
+  fields->text.shrink_to_fit();
   fields->payee = joined.spans[0];
   fields->payee_name = joined.spans[1];
   fields->status = joined.spans[4];
   fields->voucher_no = joined.spans[5];
   fields->chequebook_id = field_str(cheque, "chequebookId");
-  fields->created_at = field_str(cheque, "createdAt");
   fields->issue_date = date_key(normalize_filter_date(field_str(cheque, "issueDate")));
   fields->cheque_date = date_key(normalize_filter_date(field_str(cheque, "chequeDate")));
   return fields;
 }
 
-// One cheque's row; whole texts as the table's numbers, dates beside them for the cheap tests.
+// One cheque's row: what a page tests, so a scan reads the row and the cheque's text only.
 struct ChequeRow {
-  std::shared_ptr<const StoredRecord> record;
+  std::shared_ptr<const StoredRecord> record;  // keeps `fields` and `search` alive
   const ChequeFields* fields;
+  const char* search;
+  uint32_t search_size;
   uint32_t chequebook_id;
   uint32_t status;
+  TextSpan payee;
+  TextSpan payee_name;
+  TextSpan voucher_no;
   DateKey issue_date;
   DateKey cheque_date;
 };
@@ -80,8 +90,16 @@ struct ChequeTable {
   TextIds statuses;
 
   ChequeRow row(const std::shared_ptr<const StoredRecord>& record, const ChequeFields* fields) {
-    return ChequeRow{record, fields, chequebook_ids.add(fields->chequebook_id),
-                     statuses.add(span_text(fields->search, fields->status)), fields->issue_date,
+    return ChequeRow{record,
+                     fields,
+                     fields->text.data(),
+                     fields->search_size,
+                     chequebook_ids.add(fields->chequebook_id),
+                     statuses.add(span_text(fields->search(), fields->status)),
+                     fields->payee,
+                     fields->payee_name,
+                     fields->voucher_no,
+                     fields->issue_date,
                      fields->cheque_date};
   }
 };
@@ -118,14 +136,13 @@ bool keeps(const ChequeRow& cheque, const ChequeFilters& filters, const ChequeKe
       !key_within(cheque.cheque_date, filters.cheque_from, filters.cheque_to)) {
     return false;
   }
-  const ChequeFields& fields = *cheque.fields;
   // An empty filter text is found in every member, so an unset filter keeps everything.
-  if (!span_contains(fields.search, fields.payee, filters.payee) &&
-      !span_contains(fields.search, fields.payee_name, filters.payee)) {
+  if (!span_contains(cheque.search, cheque.payee, filters.payee) &&
+      !span_contains(cheque.search, cheque.payee_name, filters.payee)) {
     return false;
   }
-  if (!span_contains(fields.search, fields.voucher_no, filters.voucher_no)) return false;
-  return search_in(fields.search, filters.search, [&] {
+  if (!span_contains(cheque.search, cheque.voucher_no, filters.voucher_no)) return false;
+  return search_in(std::string_view(cheque.search, cheque.search_size), filters.search, [&] {
     const support::Json payload = support::parse_json(cheque.record->text).value_or(support::Json());
     return lowered_search_texts(cheque_search_texts(payload));
   });

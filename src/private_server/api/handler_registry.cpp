@@ -34,10 +34,10 @@ HandlerTable registered_handlers() {
   handlers["list_banks"] = headers_handler(list_banks);
   handlers["create_bank"] = gated(json_handler(create_bank));
   handlers["update_bank"] = gated(json_handler(update_bank));
-  handlers["delete_bank"] = gated(json_handler(delete_bank));
+  handlers["delete_bank"] = gated(peer_json_handler(delete_bank));
   handlers["list_templates"] = query_handler<BankQuery>(decode_bank_query, list_templates);
-  handlers["save_template"] = gated(json_handler(save_template));
-  handlers["delete_template"] = gated(json_handler(delete_template));
+  handlers["save_template"] = gated(peer_json_handler(save_template));
+  handlers["delete_template"] = gated(peer_json_handler(delete_template));
   handlers["get_override"] = query_handler<TemplateQuery>(decode_template_query, get_override);
   handlers["save_override"] = gated(json_handler(save_override));
   handlers["delete_override"] = gated(json_handler(delete_override));

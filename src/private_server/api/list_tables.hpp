@@ -44,20 +44,18 @@ inline JoinedTexts joined_texts(SearchTexts lowered) {
   return joined;
 }
 
-inline std::string_view span_text(const std::string& text, TextSpan span) {
-  return std::string_view(text).substr(span.begin, span.size);
-}
+inline std::string_view span_text(std::string_view text, TextSpan span) { return text.substr(span.begin, span.size); }
 
-// Whether `term` occurs within the span; an empty term occurs everywhere.
-inline bool span_contains(const std::string& text, TextSpan span, std::string_view term) {
+// Whether `term` occurs within the span of `text`; an empty term occurs everywhere.
+inline bool span_contains(const char* text, TextSpan span, std::string_view term) {
   if (term.empty()) return true;
-  return memmem(text.data() + span.begin, span.size, term.data(), term.size()) != nullptr;
+  return memmem(text + span.begin, span.size, term.data(), term.size()) != nullptr;
 }
 
 // Whether a lowered search term occurs in one of a record's search texts, given their joined
 // text; `lowered_texts` gives them one by one, for the rare term that holds a NUL byte.
 template <class LoweredTexts>
-bool search_in(const std::string& joined, std::string_view term, LoweredTexts&& lowered_texts) {
+bool search_in(std::string_view joined, std::string_view term, LoweredTexts&& lowered_texts) {
   if (term.empty()) return true;
   // A match holds no NUL byte, so it lies inside one of the joined texts.
   if (term.find('\0') == std::string_view::npos) {
@@ -76,7 +74,7 @@ inline bool listed_before(std::string_view created_at, const StoredRecord& recor
 }
 
 // The rows of a list's records that have fields, in list order. `Row` holds `record`, the
-// record's `fields` and whatever `make_row(record, fields)` adds; `Fields` has `created_at`.
+// record's `fields` and whatever `make_row(record, fields)` adds; `Fields` has `created_at()`.
 template <class Row, class Fields, class MakeRow>
 std::vector<Row> rows_in_order(const StoredList& list, MakeRow&& make_row) {
   std::vector<Row> rows;
@@ -86,7 +84,7 @@ std::vector<Row> rows_in_order(const StoredList& list, MakeRow&& make_row) {
   }
   // The store's order already breaks ties, so a stable sort by createdAt gives the list order.
   std::stable_sort(rows.begin(), rows.end(),
-                   [](const Row& a, const Row& b) { return a.fields->created_at > b.fields->created_at; });
+                   [](const Row& a, const Row& b) { return a.fields->created_at() > b.fields->created_at(); });
   return rows;
 }
 
@@ -94,7 +92,7 @@ std::vector<Row> rows_in_order(const StoredList& list, MakeRow&& make_row) {
 template <class Row>
 size_t row_position(const std::vector<Row>& rows, const StoredRecord& record, std::string_view created_at) {
   const auto at = std::partition_point(rows.begin(), rows.end(), [&](const Row& row) {
-    return listed_before(row.fields->created_at, *row.record, created_at, record);
+    return listed_before(row.fields->created_at(), *row.record, created_at, record);
   });
   return static_cast<size_t>(at - rows.begin());
 }
@@ -104,12 +102,12 @@ template <class Row, class Fields, class MakeRow>
 void apply_change(std::vector<Row>& rows, const RecordChange& change, MakeRow&& make_row) {
   if (change.removed && change.removed->fields) {
     const auto& fields = *static_cast<const Fields*>(change.removed->fields.get());
-    const size_t at = row_position(rows, *change.removed, fields.created_at);
+    const size_t at = row_position(rows, *change.removed, fields.created_at());
     if (at < rows.size() && rows[at].record == change.removed) rows.erase(rows.begin() + static_cast<ptrdiff_t>(at));
   }
   if (change.added && change.added->fields) {
     const auto* fields = static_cast<const Fields*>(change.added->fields.get());
-    const size_t at = row_position(rows, *change.added, fields->created_at);
+    const size_t at = row_position(rows, *change.added, fields->created_at());
     rows.insert(rows.begin() + static_cast<ptrdiff_t>(at), make_row(change.added, fields));
   }
 }

@@ -112,6 +112,8 @@ bool safety_password_matches(std::string_view verifier, std::string_view passwor
   return bytes_match(derived, *stored);
 }
 
+bool has_safety_password(const support::Json& profile) { return verifier_of(profile).has_value(); }
+
 ApiResult<void> authorize_template_mutation(const support::Json& profile, support::Json& body) {
   if (const auto verifier = verifier_of(profile)) {
     if (!safety_password_matches(*verifier, offered_password(body))) {

@@ -26,6 +26,9 @@ bool bytes_match(std::span<const uint8_t, 32> expected, std::span<const uint8_t>
 // "pbkdf2_sha256$<iterations>$<salt>$<base64 key>" holds. A malformed verifier never matches.
 bool safety_password_matches(std::string_view verifier, std::string_view password);
 
+// Whether the profile holds a safety-password verifier (a non-empty text).
+bool has_safety_password(const support::Json& profile);
+
 // Lets a template change go ahead when the profile holds no verifier, or when the body's
 // `safetyPassword` matches it; removes `safetyPassword` from the body on success.
 ApiResult<void> authorize_template_mutation(const support::Json& profile, support::Json& body);

@@ -1,8 +1,7 @@
 #include "private_server/api/templates.hpp"
 
-#include "private_server/api/access_state.hpp"
 #include "private_server/api/asset_urls.hpp"
-#include "private_server/api/safety_password.hpp"
+#include "private_server/api/safety_password_guard.hpp"
 #include "private_server/api/workstation_gate.hpp"
 #include "private_server/api/records.hpp"
 
@@ -13,20 +12,12 @@ namespace {
 constexpr std::string_view template_type = "template";
 
 // The gate, then the safety password against the profile the gate read; strips the
-// password from the body either way. A device that keeps guessing is held off a while.
-ApiResult<void> authorize_change(const ApiState& state, const Headers& headers, support::Json& body) {
+// password from the body either way.
+ApiResult<void> authorize_change(const ApiState& state, const PeerAddress& peer, const Headers& headers,
+                                 support::Json& body) {
   auto caller = admit_caller(state, headers);
   if (!caller) return std::unexpected(std::move(caller.error()));
-  PasswordTries& tries = state.access->password_tries;
-  const std::string device_id = request_device_id(headers);
-  if (!password_try_allowed(tries, device_id, PasswordTries::Clock::now())) {
-    return api_error(429, "Too many wrong safety passwords. Wait a minute, then try again.");
-  }
-  auto authorized = authorize_template_mutation(caller->profile, body);
-  if (authorized || authorized.error().status == 403) {
-    record_password_try(tries, device_id, authorized.has_value(), PasswordTries::Clock::now());
-  }
-  return authorized;
+  return guard_safety_password(state, peer, headers, caller->profile, body);
 }
 
 }  // namespace
@@ -44,8 +35,9 @@ HandlerResult list_templates(const ApiState& state, const Headers& headers, Bank
   return support::Json{{"templates", std::move(list)}};
 }
 
-HandlerResult save_template(const ApiState& state, const Headers& headers, support::Json body) {
-  if (auto allowed = authorize_change(state, headers, body); !allowed) return std::unexpected(std::move(allowed.error()));
+HandlerResult save_template(const ApiState& state, const PeerAddress& peer, const Headers& headers,
+                            support::Json body) {
+  if (auto allowed = authorize_change(state, peer, headers, body); !allowed) return std::unexpected(std::move(allowed.error()));
   // An edit names its template by templateId alone.
   if (body.contains("templateId") && !body.contains("id")) body["id"] = body["templateId"];
   auto record = with_resource_defaults(std::move(body), "id", "user");
@@ -59,8 +51,9 @@ HandlerResult save_template(const ApiState& state, const Headers& headers, suppo
   return support::Json{{"template", std::move(*record)}};
 }
 
-HandlerResult delete_template(const ApiState& state, const Headers& headers, support::Json body) {
-  if (auto allowed = authorize_change(state, headers, body); !allowed) return std::unexpected(std::move(allowed.error()));
+HandlerResult delete_template(const ApiState& state, const PeerAddress& peer, const Headers& headers,
+                              support::Json body) {
+  if (auto allowed = authorize_change(state, peer, headers, body); !allowed) return std::unexpected(std::move(allowed.error()));
   auto template_id = string_field(body, "templateId");
   if (!template_id) return std::unexpected(std::move(template_id.error()));
   if (auto deleted = state.database.delete_template_cascade(*template_id); !deleted) {

@@ -12,10 +12,12 @@ HandlerResult list_templates(const ApiState& state, const Headers& headers, Bank
 
 // POST and PUT /api/app/cheque-templates: stores a template under its bank, after the
 // office's safety password.
-HandlerResult save_template(const ApiState& state, const Headers& headers, support::Json body);
+HandlerResult save_template(const ApiState& state, const PeerAddress& peer, const Headers& headers,
+                            support::Json body);
 
 // DELETE /api/app/cheque-templates: removes a template and its override, after the office's
 // safety password.
-HandlerResult delete_template(const ApiState& state, const Headers& headers, support::Json body);
+HandlerResult delete_template(const ApiState& state, const PeerAddress& peer, const Headers& headers,
+                              support::Json body);
 
 }  // namespace tolvane::private_server

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "private_server/server/cors.hpp"
@@ -45,9 +46,11 @@ constexpr auto accept_retry_pause = std::chrono::seconds(1);
 constexpr auto shutdown_write_limit = std::chrono::seconds(2);
 // Bodies above this size (and chunked ones, whose size is unknown) take one of a few
 // places while they are read, parsed and handled: a parsed JSON body can take many times
-// its size in memory.
+// its size in memory. Only callers that a route's admission check let in get places;
+// everyone else is held to small bodies.
 constexpr uint64_t large_body_size = 1'048'576;
 constexpr size_t large_bodies_at_once = 2;
+constexpr uint64_t stranger_body_limit = 16'384;
 
 using Clock = std::chrono::steady_clock;
 
@@ -80,10 +83,12 @@ void cut(Connection& connection, int how) {
 }  // namespace
 
 struct HttpServer : std::enable_shared_from_this<HttpServer> {
-  HttpServer(const ServeRuntime& threads, tcp::acceptor listener, Router routes, std::chrono::milliseconds timeout)
+  HttpServer(const ServeRuntime& threads, tcp::acceptor listener, Router routes, std::chrono::milliseconds timeout,
+             ErrorLog error_log)
       : runtime(threads),
         router(std::move(routes)),
         io_timeout(timeout),
+        log_error(std::move(error_log)),
         accept_strand(asio::make_strand(threads.control)),
         acceptor(std::move(listener)),
         accept_pause(accept_strand),
@@ -96,6 +101,7 @@ struct HttpServer : std::enable_shared_from_this<HttpServer> {
   ServeRuntime runtime;
   Router router;
   std::chrono::milliseconds io_timeout;
+  ErrorLog log_error;
   Strand accept_strand;
   tcp::acceptor acceptor;
   asio::steady_timer accept_pause;
@@ -115,7 +121,15 @@ struct HttpServer : std::enable_shared_from_this<HttpServer> {
   // The places for large bodies, and the requests waiting for one, in arrival order.
   std::mutex large_bodies_mutex;
   size_t large_bodies_free = large_bodies_at_once;
-  std::deque<std::shared_ptr<asio::steady_timer>> large_bodies_waiting;
+  std::deque<std::shared_ptr<struct PlaceWait>> large_bodies_waiting;
+};
+
+// A request waiting for a large-body place: woken by the place being handed over, or by
+// its deadline.
+struct PlaceWait {
+  explicit PlaceWait(const asio::any_io_executor& executor) : timer(executor) {}
+  asio::steady_timer timer;
+  bool handed = false;  // under the server's large_bodies_mutex
 };
 
 namespace {
@@ -188,7 +202,12 @@ struct BodyRead {
   Result<std::string> body;
   bool fully_read = false;  // false: request bytes remain unread on the connection
   bool broken = false;      // the connection cannot carry another request
+  bool busy = false;        // no large-body place came free in time
 };
+
+Answer host_busy() {
+  return to_answer(api_error(503, "The Private host is busy receiving other large requests. Try again in a moment."));
+}
 
 // One of the places for a large body, held from its read until the request is answered.
 // Giving it back returns the memory the request freed to the system.
@@ -199,7 +218,7 @@ struct LargeBodyPlace {
   LargeBodyPlace& operator=(const LargeBodyPlace&) = delete;
   ~LargeBodyPlace() {
     if (!server) return;
-    std::shared_ptr<asio::steady_timer> next;
+    std::shared_ptr<PlaceWait> next;
     {
       std::lock_guard lock(server->large_bodies_mutex);
       if (server->large_bodies_waiting.empty()) {
@@ -207,33 +226,47 @@ struct LargeBodyPlace {
       } else {
         next = std::move(server->large_bodies_waiting.front());
         server->large_bodies_waiting.pop_front();
+        next->handed = true;
       }
     }
     // The waiter's timer belongs to its connection's thread; wake it there.
-    if (next) asio::post(next->get_executor(), [next] { next->cancel(); });
+    if (next) asio::post(next->timer.get_executor(), [next] { next->timer.cancel(); });
     ::malloc_trim(0);
   }
 };
 
-// Waits for a place when the body may be large; the place passes to `place`.
-asio::awaitable<void> take_place_for(HttpServer& server, const http::request_parser<http::empty_body>& head,
-                                     LargeBodyPlace& place) {
-  if (place.server || (!head.chunked() && head.content_length().value_or(0) <= large_body_size)) co_return;
-  const auto executor = co_await asio::this_coro::executor;
-  std::shared_ptr<asio::steady_timer> turn;
+// How long an admitted request waits for a place, and how long a body holding one may go
+// without a byte before it loses it.
+Clock::duration place_time_limit(const HttpServer& server) { return server.io_timeout / 3; }
+
+bool may_be_large(const http::request_parser<http::empty_body>& head) {
+  return head.chunked() || head.content_length().value_or(0) > large_body_size;
+}
+
+// Waits for a place, within its time limit; the place passes to `place`. False when the
+// wait ran out.
+asio::awaitable<bool> take_place(HttpServer& server, LargeBodyPlace& place) {
+  if (place.server) co_return true;
+  auto turn = std::make_shared<PlaceWait>(co_await asio::this_coro::executor);
+  turn->timer.expires_after(place_time_limit(server));
   {
     std::lock_guard lock(server.large_bodies_mutex);
     if (server.large_bodies_free > 0) {
       --server.large_bodies_free;
-    } else {
-      turn = std::make_shared<asio::steady_timer>(executor, asio::steady_timer::time_point::max());
-      server.large_bodies_waiting.push_back(turn);
+      place.server = &server;
+      co_return true;
     }
+    server.large_bodies_waiting.push_back(turn);
   }
-  place.server = &server;
-  if (!turn) co_return;
   error_code woken;  // the place is handed over by cancelling the wait
-  co_await turn->async_wait(asio::redirect_error(asio::use_awaitable, woken));
+  co_await turn->timer.async_wait(asio::redirect_error(asio::use_awaitable, woken));
+  std::lock_guard lock(server.large_bodies_mutex);
+  if (turn->handed) {
+    place.server = &server;
+    co_return true;
+  }
+  std::erase(server.large_bodies_waiting, turn);
+  co_return false;
 }
 
 // Marks the connection as reading; false when the server is stopping, which ends reads.
@@ -243,16 +276,21 @@ bool begin_reading(HttpServer& server, Connection& connection) {
   return !server.stopping;
 }
 
-// Reads the request body after its header, within the body limit.
+// Reads the request body after its header, within `limit`. Only an admitted request may
+// take a large-body place, which it keeps only while its bytes keep coming.
 asio::awaitable<BodyRead> read_body(HttpServer& server, Connection& connection, beast::flat_buffer& buffer,
                                     http::request_parser<http::empty_body>& head, bool expects_continue,
-                                    LargeBodyPlace& place) {
-  if (head.content_length() && *head.content_length() > request_body_limit) {
+                                    uint64_t limit, bool admitted, LargeBodyPlace& place) {
+  if (head.content_length() && *head.content_length() > limit) {
     co_return BodyRead{fail("length limit exceeded"), false, false};
   }
   if (!begin_reading(server, connection)) co_return BodyRead{fail("the server is stopping"), false, true};
-  co_await take_place_for(server, head, place);
+  if (admitted && may_be_large(head) && !co_await take_place(server, place)) {
+    connection.reading = false;
+    co_return BodyRead{fail("no place for a large body"), false, false, true};
+  }
   error_code ec;
+  const Clock::time_point read_deadline = Clock::now() + server.io_timeout;
   time_limit(connection, server.io_timeout);
   if (expects_continue) {
     http::response<http::empty_body> go_on{http::status::continue_, 11};
@@ -260,8 +298,13 @@ asio::awaitable<BodyRead> read_body(HttpServer& server, Connection& connection, 
     if (ec) co_return BodyRead{fail(ec.message()), false, true};
   }
   http::request_parser<http::string_body> parser(std::move(head));
-  parser.body_limit(request_body_limit);
-  co_await http::async_read(connection.socket, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+  parser.body_limit(limit);
+  while (!parser.is_done() && !ec) {
+    Clock::time_point give_up = read_deadline;
+    if (place.server) give_up = std::min(give_up, Clock::now() + place_time_limit(server));
+    connection.deadline = give_up.time_since_epoch().count();
+    co_await http::async_read_some(connection.socket, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+  }
   no_time_limit(connection);
   connection.reading = false;
   if (ec == http::error::body_limit) co_return BodyRead{fail("length limit exceeded"), false, false};
@@ -306,12 +349,16 @@ struct TakenBody {
 // Reads the body the handler takes into `inputs`.
 asio::awaitable<TakenBody> take_body(HttpServer& server, Connection& connection, beast::flat_buffer& buffer,
                                      http::request_parser<http::empty_body>& head, BodyInput kind,
-                                     const BodyFraming& framing, RequestInputs& inputs, LargeBodyPlace& place) {
+                                     const BodyFraming& framing, bool admitted, RequestInputs& inputs,
+                                     LargeBodyPlace& place) {
   TakenBody taken;
-  taken.read =
-      co_await read_body(server, connection, buffer, head, framing.expects_continue && framing.has_body, place);
+  const uint64_t limit = admitted ? request_body_limit : stranger_body_limit;
+  taken.read = co_await read_body(server, connection, buffer, head, framing.expects_continue && framing.has_body,
+                                  limit, admitted, place);
   if (taken.read.broken) co_return taken;
-  if (kind == BodyInput::raw) {
+  if (taken.read.busy) {
+    taken.rejection = host_busy();
+  } else if (kind == BodyInput::raw) {
     inputs.raw_body = std::move(taken.read.body);
   } else if (!taken.read.body) {
     taken.rejection = body_too_large();
@@ -368,6 +415,7 @@ asio::awaitable<Exchange> respond(HttpServer& server, Connection& connection, be
   bool body_pending = framing.has_body;
   bool body_taken = false;  // the header parser went into a body read
   bool refused = false;     // refused before its body was read: the connection closes
+  bool admitted = false;    // let in by the route's admission check
   LargeBodyPlace place;
 
   Exchange exchange;
@@ -400,9 +448,11 @@ asio::awaitable<Exchange> respond(HttpServer& server, Connection& connection, be
       if (!rejection && handler.admit) {
         rejection = co_await admission_refusal(server, handler, *inputs);
         refused = rejection.has_value();
+        admitted = !refused;
       }
       if (!rejection && handler.body != BodyInput::none) {
-        TakenBody body = co_await take_body(server, connection, buffer, head, handler.body, framing, *inputs, place);
+        TakenBody body =
+            co_await take_body(server, connection, buffer, head, handler.body, framing, admitted, *inputs, place);
         if (body.read.broken) co_return Exchange{{}, false, false, true};
         rejection = std::move(body.rejection);
         body_taken = true;
@@ -412,9 +462,9 @@ asio::awaitable<Exchange> respond(HttpServer& server, Connection& connection, be
       else exchange.answer = co_await run_handler(server, handler, *inputs);
     }
   }
-  // A body nobody read is discarded when it fits the limit, so the connection can go on.
-  if (body_pending && !body_taken && !refused && !framing.expects_continue && !framing.over_limit) {
-    BodyRead drained = co_await read_body(server, connection, buffer, head, false, place);
+  // A small body nobody read is discarded, so the connection can go on.
+  if (body_pending && !body_taken && !refused && !framing.expects_continue) {
+    BodyRead drained = co_await read_body(server, connection, buffer, head, false, stranger_body_limit, false, place);
     if (drained.broken) co_return Exchange{{}, false, false, true};
     body_pending = !drained.fully_read;
   }
@@ -490,9 +540,9 @@ asio::awaitable<Served> serve_request(HttpServer& server, Connection& connection
     co_await write_answer(server, connection, bad_request, 11, false, false);
     co_return Served{false, true};
   }
-  if (has_unframed_body(head)) {
-    // Read as having no body, its bytes would be taken for the next request.
-    Answer refusal = plain(400, "Transfer-Encoding must end with chunked");
+  if (has_unsupported_transfer_coding(head)) {
+    // Its body cannot be read as sent, and its bytes must never be taken for the next request.
+    Answer refusal = plain(400, "Transfer-Encoding must be chunked alone");
     co_await write_answer(server, connection, refusal, head.get().version(), false, false);
     co_return Served{false, true};
   }
@@ -579,6 +629,9 @@ void start_connection(const std::shared_ptr<HttpServer>& server, int fd, bool ip
     ::close(fd);
     return;
   }
+  // An answer's last segment goes out at once, not after the client's delayed ACK of the
+  // one before (up to 40 ms for every answer longer than one segment).
+  connection->socket.set_option(tcp::no_delay(true), ec);
   connection->peer = peer_of(connection->socket);
   {
     std::lock_guard lock(server->mutex);
@@ -623,6 +676,10 @@ asio::awaitable<void> accept_loop(std::shared_ptr<HttpServer> server) {
       }
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) continue;
       if ((errno == EMFILE || errno == ENFILE) && refuse_pending_connection(*server)) continue;
+      if (errno == EBADF || errno == EINVAL || errno == ENOTSOCK || errno == EFAULT) {
+        // The listener itself is broken: nothing will ever be accepted again.
+        throw std::system_error(errno, std::system_category(), "Unable to accept connections");
+      }
     }
     // Out of memory (or no spare descriptor): the pending connection waits; try again shortly.
     server->accept_pause.expires_after(accept_retry_pause);
@@ -650,6 +707,22 @@ asio::awaitable<void> sweep_deadlines(std::shared_ptr<HttpServer> server) {
   }
 }
 
+void stopped_unexpectedly(HttpServer& server, std::exception_ptr failure) {
+  std::string text = "unknown failure";
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& caught) {
+    text = caught.what();
+  } catch (...) {
+  }
+  try {
+    server.log_error("TOLVANE Private host stopped unexpectedly: " + text);
+  } catch (...) {
+    // The record is lost, but the server still stops.
+  }
+  begin_shutdown(server);
+}
+
 }  // namespace
 
 Result<tcp::acceptor> open_listener(asio::io_context& context, const tcp::endpoint& endpoint) {
@@ -672,10 +745,15 @@ Result<tcp::acceptor> open_listener(asio::io_context& context, const tcp::endpoi
 }
 
 std::shared_ptr<HttpServer> serve(const ServeRuntime& runtime, tcp::acceptor listener, Router router,
-                                  std::chrono::milliseconds io_timeout) {
-  auto server = std::make_shared<HttpServer>(runtime, std::move(listener), std::move(router), io_timeout);
-  asio::co_spawn(server->accept_strand, accept_loop(server), asio::detached);
-  asio::co_spawn(server->accept_strand, sweep_deadlines(server), asio::detached);
+                                  std::chrono::milliseconds io_timeout, ErrorLog log_error) {
+  auto server = std::make_shared<HttpServer>(runtime, std::move(listener), std::move(router), io_timeout,
+                                             std::move(log_error));
+  // Whatever ends either task with an exception ends serving, on the record, never silently.
+  const auto stop_on_failure = [server](std::exception_ptr failure) {
+    if (failure) stopped_unexpectedly(*server, failure);
+  };
+  asio::co_spawn(server->accept_strand, accept_loop(server), stop_on_failure);
+  asio::co_spawn(server->accept_strand, sweep_deadlines(server), stop_on_failure);
   return server;
 }
 

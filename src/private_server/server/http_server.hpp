@@ -5,7 +5,9 @@
 #include <boost/asio.hpp>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "private_server/server/request_head.hpp"
@@ -31,10 +33,15 @@ struct ServeRuntime {
 Result<boost::asio::ip::tcp::acceptor> open_listener(boost::asio::io_context& context,
                                                      const boost::asio::ip::tcp::endpoint& endpoint);
 
+// Receives error-level log records.
+using ErrorLog = std::function<void(std::string_view)>;
+
 // Starts serving HTTP/1.1 on the listener. `io_timeout` bounds every header read (including
-// the wait for the next request), body read and write.
+// the wait for the next request), body read and write. If serving fails (the listener breaks,
+// or anything escapes the accept loop), one record "TOLVANE Private host stopped
+// unexpectedly: " and the failure goes to `log_error`, and the server shuts down.
 std::shared_ptr<HttpServer> serve(const ServeRuntime& runtime, boost::asio::ip::tcp::acceptor listener, Router router,
-                                  std::chrono::milliseconds io_timeout);
+                                  std::chrono::milliseconds io_timeout, ErrorLog log_error);
 
 // Stops accepting, closes idle connections and those still receiving a request, gives
 // answers at most 2 s more to be written and lets handlers already running finish. Idempotent.

@@ -137,6 +137,7 @@ asio::awaitable<Result<PrivateServerStatus>> start(PrivateServerManager& manager
   if (!database) co_return fail(database.error());
   // No server runs on the folder now, so any partial upload in it was cut short.
   remove_partial_uploads(data_dir / "assets");
+  make_asset_files_private(data_dir / "assets");
 
   raise_open_files_limit();
   const tcp::endpoint wanted(want_lan ? asio::ip::address_v4::any() : asio::ip::address_v4::loopback(),
@@ -152,7 +153,7 @@ asio::awaitable<Result<PrivateServerStatus>> start(PrivateServerManager& manager
   ServeRuntime runtime{manager.control(), {}, *manager.blocking_pool};
   for (auto& context : manager.contexts) runtime.connections.push_back(context.get());
   auto task = serve(runtime, std::move(*listener), build_router(std::move(state), manager.options.handlers),
-                    manager.options.io_timeout);
+                    manager.options.io_timeout, manager.options.log_error);
   manager.running = RunningServer{task, ShutdownSender(task.get()), bound, want_lan, data_dir.string(), access};
   co_return running_status(*manager.running);
 }

@@ -10,6 +10,8 @@
 
 #include "private_server/api/handler_registry.hpp"
 #include "private_server/api/handler.hpp"
+#include "private_server/server/http_server.hpp"
+#include "support/error_log.hpp"
 #include "support/json.hpp"
 #include "support/result.hpp"
 
@@ -40,6 +42,8 @@ struct PrivateServerOptions {
   // Bounds each header read (also the wait for a keep-alive connection's next request), body
   // read and answer write, so a stalled client cannot hold a stop or restart for long.
   std::chrono::milliseconds io_timeout = std::chrono::seconds(30);
+  // Where the record of a server that stopped by itself goes.
+  ErrorLog log_error = support::write_error_log;
 };
 
 // The managed state: the asynchronous runtime (worker threads and blocking pool), the

@@ -1,5 +1,6 @@
 #include "private_server/server/request_head.hpp"
 
+#include <iterator>
 #include <string>
 
 #include "support/text.hpp"
@@ -12,12 +13,17 @@ BodyFraming framing_of(const RequestHead& head) {
   const auto& request = head.get();
   const auto expect = request[http::field::expect];
   return BodyFraming{support::ascii_iequals(std::string_view(expect.data(), expect.size()), "100-continue"),
-                     head.chunked() || head.content_length().value_or(0) > 0,
-                     head.content_length() && *head.content_length() > request_body_limit};
+                     head.chunked() || head.content_length().value_or(0) > 0};
 }
 
-bool has_unframed_body(const RequestHead& head) {
-  return head.get().find(http::field::transfer_encoding) != head.get().end() && !head.chunked();
+bool has_unsupported_transfer_coding(const RequestHead& head) {
+  const auto [first, last] = head.get().equal_range(http::field::transfer_encoding);
+  if (first == last) return false;
+  if (std::next(first) != last) return true;
+  std::string_view coding(first->value().data(), first->value().size());
+  while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) coding.remove_prefix(1);
+  while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) coding.remove_suffix(1);
+  return !support::ascii_iequals(coding, "chunked") || !head.chunked();
 }
 
 bool is_json_content_type(std::string_view value) {

@@ -18,12 +18,12 @@ using RequestHead = boost::beast::http::request_parser<boost::beast::http::empty
 struct BodyFraming {
   bool expects_continue = false;
   bool has_body = false;
-  bool over_limit = false;  // a declared length above the body limit
 };
 BodyFraming framing_of(const RequestHead& head);
 
-// A Transfer-Encoding whose last coding is not chunked leaves the body's end unknown.
-bool has_unframed_body(const RequestHead& head);
+// A Transfer-Encoding other than chunked alone: the host decodes no other coding, and
+// without chunked last the body's end is unknown.
+bool has_unsupported_transfer_coding(const RequestHead& head);
 
 // application/json or another application type with the +json suffix, parameters ignored.
 bool is_json_content_type(std::string_view value);

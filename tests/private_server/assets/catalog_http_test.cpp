@@ -68,6 +68,20 @@ TEST_F(Catalog, OnlyKeysUnderTheCatalogPrefixesAreLookedUp) {
   for (const char* key : {"marrowbeckfern/banks/", "marrowbeckfern/cheques/a%20b+c.png", "marrowbeckfern/cheque-templates/x"}) {
     EXPECT_EQ(lookup(key), (Json{{"found", false}})) << key;
   }
+  // Keys are capped at 255 bytes, as asset keys are, for lookups and uploads alike.
+  const std::string prefix = "marrowbeckfern/banks/";
+  const std::string longest = prefix + std::string(255 - prefix.size(), 'k');
+  EXPECT_EQ(lookup(longest), (Json{{"found", false}}));
+  for (const std::string& key : {longest + "k", prefix + std::string(5000, 'k')}) {
+    const auto looked_up = get_as(lookup_path(key));
+    EXPECT_EQ(looked_up.status, 400) << key.size();
+    EXPECT_EQ(json_of(looked_up), bad_catalog_key) << key.size();
+    const auto stored = upload({file_part(png_bytes()), text_part("catalogKey", key)});
+    EXPECT_EQ(stored.status, 400) << key.size();
+    EXPECT_EQ(json_of(stored), bad_catalog_key) << key.size();
+    EXPECT_EQ(storage().get_resource("catalog-asset", key).value(), std::nullopt);
+  }
+  EXPECT_EQ(asset_files(), std::vector<std::string>{}) << "a refused upload writes no file";
 }
 
 TEST_F(Catalog, ALookupFindsTheLatestCopyWhileItsFileIsThere) {

@@ -28,6 +28,8 @@ void leave_earlier_run(const std::filesystem::path& data_dir) {
   Database::initialize(data_dir).value();
   std::ofstream(data_dir / "assets" / "upload_0b7e2c1e-5f0c-4d6a-9a51-1c2d3e4f5a6b.part") << "cut short";
   std::ofstream(data_dir / "assets" / "kept.png") << "an earlier upload";
+  std::ofstream(data_dir / "outside.png") << "not an asset";
+  std::filesystem::create_symlink(data_dir / "outside.png", data_dir / "assets" / "link.png");
   std::ofstream(data_dir / (std::string(database_file_name) + "-wal")) << "";
   for (const auto& entry : std::filesystem::recursive_directory_iterator(data_dir)) {
     ::chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
@@ -72,6 +74,12 @@ TEST(DataFolder, IsTheOwnersAloneAndHoldsNoCutShortUpload) {
         {data_dir / (database + "-shm"), 0600},
         {data_dir / "assets" / key, 0600},
     };
+    // Asset files an earlier version wrote readable by others are closed too, and a link
+    // in the folder does not carry the change outside it.
+    if (earlier_run) {
+      EXPECT_EQ(mode_of(data_dir / "assets" / "kept.png"), 0600);
+      EXPECT_EQ(mode_of(data_dir / "outside.png"), 0644);
+    }
     for (const auto& file : expected) EXPECT_EQ(mode_of(file.path), file.mode) << file.path;
 
     std::vector<std::string> names;
@@ -80,7 +88,7 @@ TEST(DataFolder, IsTheOwnersAloneAndHoldsNoCutShortUpload) {
     }
     std::sort(names.begin(), names.end());
     const std::vector<std::string> left =
-        earlier_run ? std::vector<std::string>{key, "kept.png"} : std::vector<std::string>{key};
+        earlier_run ? std::vector<std::string>{key, "kept.png", "link.png"} : std::vector<std::string>{key};
     EXPECT_EQ(names, left);
   }
 }

@@ -87,9 +87,9 @@ struct BanksHost : ::testing::Test {
   }
 
   // One request written out whole, so the Host header and the device are the test's choice.
-  HttpAnswer send(std::string_view method, std::string_view path, const std::optional<support::Json>& body,
-                  std::optional<std::string_view> device = host_device,
-                  std::optional<std::string_view> host_header = "127.0.0.1:3584") {
+  static std::string request_text(std::string_view method, std::string_view path,
+                                  const std::optional<support::Json>& body, std::optional<std::string_view> device,
+                                  std::optional<std::string_view> host_header = "127.0.0.1:3584") {
     std::string request = std::string(method) + " " + std::string(path) + " HTTP/1.1\r\n";
     if (host_header) request += "Host: " + std::string(*host_header) + "\r\n";
     if (device) request += "X-Device-Id: " + std::string(*device) + "\r\n";
@@ -98,8 +98,12 @@ struct BanksHost : ::testing::Test {
       payload = support::to_compact_json(*body);
       request += "Content-Type: application/json\r\n";
     }
-    request += "Content-Length: " + std::to_string(payload.size()) + "\r\n\r\n" + payload;
-    auto answer = send_once(port, request);
+    return request + "Content-Length: " + std::to_string(payload.size()) + "\r\n\r\n" + payload;
+  }
+  HttpAnswer send(std::string_view method, std::string_view path, const std::optional<support::Json>& body,
+                  std::optional<std::string_view> device = host_device,
+                  std::optional<std::string_view> host_header = "127.0.0.1:3584") {
+    auto answer = send_once(port, request_text(method, path, body, device, host_header));
     if (!answer) ADD_FAILURE() << "no answer to " << method << " " << path;
     return answer.value_or(HttpAnswer{});
   }

@@ -26,17 +26,17 @@ HandlerTable echo_handlers() {
   handlers["list_banks"] = headers_handler([](ApiState, Headers headers) -> HandlerResult {
     return Json{{"deviceId", std::string(headers.get("x-device-id").value_or("none"))}};
   });
-  handlers["create_bank"] = json_handler([](ApiState, Headers, Json body) -> HandlerResult {
+  handlers["create_bank"] = testing::open_to_all(json_handler([](ApiState, Headers, Json body) -> HandlerResult {
     return with_resource_defaults(std::move(body), "id", "user");
-  });
-  handlers["update_bank"] = json_handler([](ApiState, Headers, Json) -> HandlerResult {
+  }));
+  handlers["update_bank"] = testing::open_to_all(json_handler([](ApiState, Headers, Json) -> HandlerResult {
     throw std::runtime_error("the body broke");
-  });
-  handlers["delete_bank"] = json_handler([](ApiState, Headers, Json body) -> HandlerResult {
+  }));
+  handlers["delete_bank"] = testing::open_to_all(json_handler([](ApiState, Headers, Json body) -> HandlerResult {
     auto id = string_field(body, "id");
     if (!id) return std::unexpected(id.error());
     return Json{{"deleted", *id}};
-  });
+  }));
   handlers["list_vouchers"] = headers_handler([](ApiState, Headers) -> HandlerResult { return Json::array(); });
   handlers["list_templates"] = query_handler<QueryPairs>(
       [](const QueryPairs& pairs) -> Result<QueryPairs> {
@@ -52,10 +52,10 @@ HandlerTable echo_handlers() {
         for (const auto& [name, value] : pairs) echoed.push_back({name, value});
         return echoed;
       });
-  handlers["upload_image"] = raw_body_handler([](ApiState, Headers, Result<std::string> body) -> HandlerResult {
+  handlers["upload_image"] = testing::open_to_all(raw_body_handler([](ApiState, Headers, Result<std::string> body) -> HandlerResult {
     if (!body) return api_error(400, "Error parsing `multipart/form-data` request");
     return Json{{"bytes", body->size()}};
-  });
+  }));
   handlers["get_asset"] = segment_handler([](ApiState, std::string name) {
     return Answer{200, "text/plain", name, {{"Cache-Control", "no-store"}}};
   });
@@ -299,10 +299,12 @@ TEST_F(FrameworkAnswers, MalformedRequestsAreRefused) {
   EXPECT_EQ(send_once(port(), get_request("/api/app/banks"))->status, 200);
 }
 
-TEST_F(FrameworkAnswers, BodiesWithoutAKnownEndAreRefusedAndTheConnectionCloses) {
+TEST_F(FrameworkAnswers, TransferCodingsOtherThanChunkedAreRefusedAndTheConnectionCloses) {
   // The bytes after the header must never be read as a request of their own.
   const std::string smuggled = get_request("/api/app/banks", "X-Device-Id: smuggled\r\n");
-  for (const std::string coding : {"gzip", "chunked, gzip", "identity"}) {
+  // A coding other than chunked alone is refused too: the host decodes none, and reading
+  // "gzip, chunked" as plain would hand the handler compressed bytes.
+  for (const std::string coding : {"gzip", "chunked, gzip", "identity", "gzip, chunked", "chunked, chunked"}) {
     RawClient client(port());
     client.send("POST /api/app/banks HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
                 "Transfer-Encoding: " + coding + "\r\n\r\n" + smuggled);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/resource.h>
 
 #include <array>
@@ -327,6 +329,57 @@ TEST(PrivateServerLifecycle, CommandsAnswerInTheOrderTheyWereAsked) {
   EXPECT_EQ(answers, expected);
 }
 
+// The descriptor of this process's socket listening on the port, or -1.
+int listener_on(uint16_t port) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(entry.path().filename().string());
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    int listening = 0;
+    socklen_t flag_size = sizeof listening;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0 || address.sin_family != AF_INET ||
+        ntohs(address.sin_port) != port) {
+      continue;
+    }
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flag_size) == 0 && listening) return fd;
+  }
+  return -1;
+}
+
+TEST(PrivateServerLifecycle, ServingThatFailsEndsWithOneErrorRecord) {
+  TempDir app_data;
+  struct Records {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+  };
+  auto records = std::make_shared<Records>();
+  PrivateServerOptions options;
+  options.port = 0;
+  options.handlers = {};
+  options.log_error = [records](std::string_view line) {
+    std::lock_guard lock(records->mutex);
+    records->lines.emplace_back(line);
+  };
+  auto manager = make_private_server_manager(
+      [dir = app_data.path]() -> Result<std::filesystem::path> { return dir; }, std::move(options));
+  const uint16_t port = port_of(start_host(*manager, false).value());
+  ASSERT_EQ(send_once(port, get_request("/health"))->status, 200);
+
+  // The listener breaks under the accept loop: the failure escapes it and ends serving.
+  const int listener = listener_on(port);
+  ASSERT_GE(listener, 0);
+  ASSERT_EQ(::shutdown(listener, SHUT_RDWR), 0);
+  const auto give_up = std::chrono::steady_clock::now() + 60s;  // hang guard
+  while (host_status(*manager).value().running) {
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the server kept running";
+    std::this_thread::sleep_for(10ms);
+  }
+  std::lock_guard lock(records->mutex);
+  EXPECT_EQ(records->lines, std::vector<std::string>{"TOLVANE Private host stopped unexpectedly: Unable to accept "
+                                                     "connections: Invalid argument"});
+  EXPECT_EQ(json_of(host_status(*manager)), stopped_json);
+}
+
 TEST(PrivateServerLifecycle, SocketsAreNotInheritedByChildren) {
   TestHost host;
   RawClient client(host.port);
@@ -364,7 +417,8 @@ using testing::TestHost;
 
 HandlerTable echo_and_big_answer() {
   HandlerTable handlers;
-  handlers["create_bank"] = json_handler([](ApiState, Headers, Json body) -> HandlerResult { return body; });
+  handlers["create_bank"] =
+      testing::open_to_all(json_handler([](ApiState, Headers, Json body) -> HandlerResult { return body; }));
   // An answer far larger than the socket buffers, for a client that never reads it. Already
   // JSON text: serializing this much would make the test's time the sanitizer's.
   handlers["list_banks"] = headers_handler([](ApiState, Headers) -> TextResult {

@@ -42,10 +42,21 @@ struct RawClient {
   int fd = -1;
   std::string pending;  // bytes read past the last answer
 
-  explicit RawClient(uint16_t port, std::chrono::seconds read_limit = std::chrono::seconds(20)) {
+  // `source` picks the client's own loopback address (any of 127.0.0.0/8), so one test can
+  // play callers at several addresses.
+  explicit RawClient(uint16_t port, std::chrono::seconds read_limit = std::chrono::seconds(20),
+                     const char* source = nullptr) {
     fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     timeval limit{static_cast<time_t>(read_limit.count()), 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    if (source) {
+      sockaddr_in own{};
+      own.sin_family = AF_INET;
+      if (::inet_pton(AF_INET, source, &own.sin_addr) != 1 ||
+          ::bind(fd, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0) {
+        throw std::runtime_error("cannot bind the test client to its source address");
+      }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -118,6 +129,15 @@ struct RawClient {
     return true;
   }
 };
+
+// A test handler with an admission check that lets every caller in, so its route is served
+// as an admitted one: bodies up to the full limit, large-body places.
+inline private_server::Handler open_to_all(private_server::Handler handler) {
+  handler.admit = [](const private_server::RequestInputs&) -> std::optional<private_server::Answer> {
+    return std::nullopt;
+  };
+  return handler;
+}
 
 // One request on a fresh connection.
 inline std::optional<HttpAnswer> send_once(uint16_t port, const std::string& request, bool head_request = false) {

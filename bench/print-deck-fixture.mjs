@@ -102,12 +102,12 @@ export function printFigures() {
   return { settleMs: window.__settled - window.__pressed, longestGap, frames: window.__frames.length, dialogMs: window.__printed - window.__pressed };
 }
 
-export function figuresLine(label, run, editMs, tableMs) {
+export function figuresLine(label, run, editMs, tableMs, count = chequeCount, settleTargetMs = 1000) {
   return (
-    `${label.padEnd(34)} settled ${run.settleMs.toFixed(0).padStart(6)} ms (target < 1000)` +
+    `${label.padEnd(34)} settled ${run.settleMs.toFixed(0).padStart(6)} ms (target < ${settleTargetMs})` +
     `   longest frame gap ${run.longestGap.toFixed(0).padStart(5)} ms (target < 100, ${run.frames} frames)` +
     `   amount edit ${editMs.toFixed(1).padStart(5)} ms (target < 50)` +
     `   print dialog asked for at ${run.dialogMs.toFixed(0)} ms` +
-    `   table of ${chequeCount} drawn in ${tableMs} ms`
+    `   table of ${count} drawn in ${tableMs} ms`
   );
 }

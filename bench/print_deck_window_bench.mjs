@@ -1,13 +1,18 @@
 // Cheque-job printing in the real window: the test build of the program (WebKitGTK) driven
 // through WebKitWebDriver, with the schedule, template and layouts of print_deck_bench.mjs
 // served by the program's own Private host. Prints the same figures per layout, and whether
-// the window's workers can paint (else the pages are painted on the page itself).
-// The first print after the program starts is printed on its own line: it also compiles the
-// window's graphics shaders, which under Xvfb means Mesa's software renderer with its shader
-// cache off (as in every test folder here); an installed program keeps them in its cache.
-// It binds the Private host's port and needs a display, so run it in a network namespace of
-// its own under a virtual display, e.g.
-//   isolated.sh xvfb-run -a -s "-screen 0 1600x1200x24" node bench/print_deck_window_bench.mjs [build folder]
+// the window's workers can paint (else the pages are painted on the page itself); then a
+// deck of 1,000 cheques (target: settled within half the print sequence's 5 s limit), and
+// "Print All" of 100 cheques through the shell to a written PDF (target < 3 s).
+// The first print after the program starts is printed on its own line, twice: on the first
+// start ever, which also compiles the window's graphics shaders (under Xvfb that is Mesa's
+// software renderer, seconds of work), and after a restart that finds the shader cache the
+// first start left, as an installed program does.
+// It needs a display, e.g.
+//   xvfb-run -a -s "-screen 0 1600x1200x24" node bench/print_deck_window_bench.mjs [build folder]
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { loadavg, tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { amountEdits, bank, chequeCount, figuresLine, layouts, median, printFigures, template, timeEdits, timePrint } from "./print-deck-fixture.mjs";
 import { root, typeScriptModule } from "./front-end-harness.mjs";
@@ -45,7 +50,7 @@ async function setUpHost(session) {
   return registration;
 }
 
-async function measure(session, registration, label, printPreferences) {
+async function openEditor(session, registration, printPreferences) {
   await session.execute(
     `localStorage.setItem("marrowbeckfern.registration", arguments[0]);
      localStorage.setItem("marrowbeckfern.runtimeConfig", arguments[1]);
@@ -59,11 +64,20 @@ async function measure(session, registration, label, printPreferences) {
   await click(session, "xpath", button(bank.name));
   await click(session, "xpath", button(template.name));
   await find(session, "css selector", "#job-amount");
+}
+
+/** Fills in a schedule of `count` cheques; answers how long its table took to appear. */
+async function schedule(session, count) {
   await setFieldValue(session, "job-amount", "1000");
   const scheduled = Date.now();
-  await setFieldValue(session, "job-count", String(chequeCount));
-  await find(session, "css selector", `table[aria-rowcount="${chequeCount + 1}"]`);
-  const tableMs = Date.now() - scheduled;
+  await setFieldValue(session, "job-count", String(count));
+  await find(session, "css selector", `table[aria-rowcount="${count + 1}"]`);
+  return Date.now() - scheduled;
+}
+
+async function measure(session, registration, label, printPreferences, count = chequeCount, settleTargetMs = 1000) {
+  await openEditor(session, registration, printPreferences);
+  const tableMs = await schedule(session, count);
 
   await session.execute(inPage(timeEdits));
   for (let i = 0; i < amountEdits; i += 1) {
@@ -79,7 +93,25 @@ async function measure(session, registration, label, printPreferences) {
     120_000,
     "the settled print deck",
   );
-  console.log(figuresLine(label, await session.execute(inPage(printFigures)), editMs, tableMs));
+  console.log(figuresLine(label, await session.execute(inPage(printFigures)), editMs, tableMs, count, settleTargetMs));
+}
+
+// "Print All" through the shell, which writes the PDF: timed from the press to the editor
+// starting a new job, which it does once printing has ended.
+async function printToPdf(session, registration, pdf, count) {
+  await openEditor(session, registration, null);
+  await schedule(session, count);
+  rmSync(pdf, { force: true });
+  const pressed = Date.now();
+  await click(session, "xpath", button("Print All"));
+  await waitFor(
+    async () => ((await session.execute(`return document.getElementById("job-amount").value`)) === "" ? true : undefined),
+    120_000,
+    "the end of printing",
+  );
+  const ms = Date.now() - pressed;
+  const pages = existsSync(pdf) ? Number(/^Pages:\s+(\d+)/m.exec(execFileSync("pdfinfo", [pdf], { encoding: "utf8" }))?.[1]) : 0;
+  console.log(`Print All of ${count} cheques to a written PDF`.padEnd(45) + ` ${String(ms).padStart(6)} ms (target < 3000), ${pages} pages written`);
 }
 
 // Whether a worker here has a canvas and fonts, which the print pages' painters need.
@@ -93,16 +125,42 @@ const workersPaint = `const done = arguments[0];
     done("could not tell");
   }`;
 
-const folders = makeUserFolders();
-const app = await launchApp(folders.env);
-hostUrl = app.hostUrl;
+// Each launch with user folders of its own and the graphics shader cache they share.
+const shaders = mkdtempSync(join(tmpdir(), "tolvane-bench-shaders-"));
+async function launch(env = {}) {
+  const folders = makeUserFolders();
+  const app = await launchApp({ ...folders.env, MESA_SHADER_CACHE_DISABLE: "false", MESA_SHADER_CACHE_DIR: shaders, ...env });
+  hostUrl = app.hostUrl;
+  return {
+    app,
+    registration: await setUpHost(app.session),
+    async stop() {
+      await app.stop();
+      folders.remove();
+    },
+  };
+}
+
 try {
-  const registration = await setUpHost(app.session);
-  const browser = await app.session.execute("return navigator.userAgent + ', ' + navigator.hardwareConcurrency + ' threads'");
-  console.log(`Print All of ${chequeCount} cheques in the real window (${browser}; workers can paint: ${await app.session.executeAsync(workersPaint)}):`);
-  await measure(app.session, registration, "first print after start", layouts[0][1]);
-  for (const [label, printPreferences] of layouts) await measure(app.session, registration, label, printPreferences);
+  const first = await launch();
+  try {
+    const { session } = first.app;
+    const browser = await session.execute("return navigator.userAgent + ', ' + navigator.hardwareConcurrency + ' threads'");
+    console.log(`Print All of ${chequeCount} cheques in the real window (${browser}; workers can paint: ${await session.executeAsync(workersPaint)}; load average ${loadavg().map((n) => n.toFixed(1)).join(" ")}):`);
+    await measure(session, first.registration, "first print after the first start", layouts[0][1]);
+    for (const [label, printPreferences] of layouts) await measure(session, first.registration, label, printPreferences);
+    await measure(session, first.registration, "1,000 cheques", null, 1_000, 2_500);
+  } finally {
+    await first.stop();
+  }
+  const pdf = join(shaders, "cheques.pdf");
+  const restarted = await launch({ TOLVANE_TEST_PRINT_PDF: pdf });
+  try {
+    await measure(restarted.app.session, restarted.registration, "first print after a restart", layouts[0][1]);
+    await printToPdf(restarted.app.session, restarted.registration, pdf, 100);
+  } finally {
+    await restarted.stop();
+  }
 } finally {
-  await app.stop();
-  folders.remove();
+  rmSync(shaders, { recursive: true, force: true });
 }

@@ -4,12 +4,13 @@ import { execFileSync } from "node:child_process";
 import { existsSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { renderGreyPage } from "./pdf-raster.ts";
+import { readInk, renderGreyPage } from "./pdf-raster.ts";
 import { callBridge, launchApp, makeUserFolders, waitFor, type RunningApp, type Session } from "./webdriver.ts";
 
 // The program's own Private host, known once it runs.
 let hostUrl: string;
 const pointsPerMm = 72 / 25.4;
+const longMemo = "Annual rent for Tower B unit 1207 including chiller, service charge and parking bay P2-114 (2026).";
 
 interface PdfWord {
   text: string;
@@ -95,6 +96,23 @@ describe("printing from the real window", () => {
       }),
     });
     expect(activated.status).toBe(200);
+    // A one-cheque voucher whose remark is 98 characters long.
+    await hostCall(deviceId, "POST", "/api/app/payment-vouchers", {
+      templateId: "t-1",
+      templateName: "ENBD Standard",
+      bankLabel: "Emirates NBD",
+      voucherNo: "PV-2026-00418",
+      customer: "Sara Haddad",
+      unit: "U-7",
+      contactNo: "",
+      propertyRef: "",
+      memo: "",
+      currencyCode: "AED",
+      decimalPlaces: 2,
+      totalAmount: "12,345.67",
+      chequeCount: 1,
+      cheques: [{ number: 7, date: "18/12/2026", amount: "12,345.67", payee: "Sara Haddad", remarks: longMemo }],
+    });
     const registration = (await hostCall(deviceId, "GET", "/api/app/validate")).registration;
     await session.execute(
       `const [config, profile] = arguments;
@@ -181,7 +199,64 @@ describe("printing from the real window", () => {
       }
     }
   });
-  it("prints three cheque backs on pages of the cheque's size, with the text and nothing else", async () => {
+  it("prints a 98-character memo in full, and the right-aligned header to the right margin", async () => {
+    const { session } = app;
+    await clickText(session, '[role="dialog"] button', "Close");
+    rmSync(pdf, { force: true });
+    await clickText(session, "[data-saved-voucher] span span", "PV-2026-00418 / Sara Haddad");
+    // Where the page puts the right ends of the voucher number and the page count, in mm.
+    const rightEnds = await waitFor(
+      () =>
+        session.execute<number[] | null>(
+          `const page = document.querySelector('[data-print-deck-root="saved-payment-voucher"] [data-voucher-page]');
+           if (!page) return null;
+           const texts = Array.from(page.querySelectorAll("div, span, p")).filter((element) =>
+             element.children.length === 0 && /^(No : PV-2026-00418|Page 1 of 1)$/.test(element.textContent.trim()));
+           if (texts.length !== 2) return null;
+           const mm = (px) => (px * 25.4) / 96;
+           return texts.map((element) => {
+             const range = document.createRange();
+             range.selectNodeContents(element);
+             const box = range.getBoundingClientRect();
+             return [mm(box.right - page.getBoundingClientRect().left), mm(box.top - page.getBoundingClientRect().top), mm(box.bottom - page.getBoundingClientRect().top)];
+           }).flat();
+         `,
+        ).then((found) => found ?? undefined),
+      60_000,
+      "the voucher deck's header",
+    );
+    await clickText(session, '[role="dialog"] button', "Print");
+    await waitFor(async () => (existsSync(pdf) ? true : undefined), 60_000, "the printed PDF");
+    await waitFor(
+      async () =>
+        (await session.execute<string>(
+          `return document.querySelector('[data-print-deck-root="saved-payment-voucher"]').getAttribute("data-print-active")`,
+        )) === "false"
+          ? true
+          : undefined,
+      60_000,
+      "the voucher deck to be cleared",
+    );
+
+    const [sheet] = readPdf(pdf);
+    expect([sheet.widthMm, sheet.heightMm]).toEqual([210, 297]);
+    const words = sheet.words.map((word) => word.text).join(" ");
+    expect(words).toContain(longMemo);
+    // The figures are text in the PDF as printed: the total box, the cheque's row and the total row.
+    expect(sheet.words.filter((word) => word.text === "12,345.67"), JSON.stringify(sheet.words.map((word) => word.text))).toHaveLength(3);
+    // The header's right-aligned texts end at the page's 12 mm margin, 198 mm from the
+    // left, and their ink ends there too: nothing of them is cut.
+    const ink = readInk(pdf, join(folders.env.HOME, "voucher"), 1);
+    for (let index = 0; index < rightEnds.length; index += 3) {
+      const [right, top, bottom] = rightEnds.slice(index, index + 3);
+      expect(right).toBeCloseTo(198, 0);
+      const found = ink.box({ left: right - 20, top, right: 210, bottom });
+      expect(found).not.toBeNull();
+      expect(Math.abs(found!.right - right), `ink ends at ${found!.right} mm, the text at ${right} mm`).toBeLessThanOrEqual(0.5);
+    }
+  });
+
+  it("prints three cheque backs on pages of the cheque's size, with the whole long text and nothing else", async () => {
     const { session } = app;
     await clickText(session, '[role="dialog"] button', "Close");
     rmSync(pdf, { force: true });
@@ -215,11 +290,11 @@ describe("printing from the real window", () => {
       frequency: "1m",
       chequeCount: 3,
       startDate: "01/01/2026",
-      voucherNo: "CN-9",
+      voucherNo: "CN-2026-00418",
       customer: "",
-      unit: "U-1",
-      contactNo: "",
-      propertyRef: "",
+      unit: "MH-B-1207",
+      contactNo: "+971 50 123 4567",
+      propertyRef: "Marina Heights Tower B, Dubai Marina",
       printedChequeIds: [],
       chequeOverrides: {},
       chequePrintableFieldVisibility: {},
@@ -266,11 +341,14 @@ describe("printing from the real window", () => {
     });
     const [first] = inkBoxes;
     expect(first.count).toBeGreaterThan(30);
-    // The box spans 12-88 % across and 34-56 % down; its text starts after the side margin.
+    // The box spans 12-88 % across; its text starts after the side margin. The long text
+    // ("Property Reference: ...; Contract No: ...; Unit Reference: ...; Contact No: ...")
+    // prints whole: four lines of 18 pt text (24 of the stage's 860 pixels a line), where
+    // the box as it first stood held two.
+    const linePitchMm = (24 / 860) * leaf.chequeWidthMm;
     expect(first.left).toBeGreaterThanOrEqual(Math.floor(0.12 * leaf.chequeWidthMm));
     expect(first.right).toBeLessThanOrEqual(Math.ceil(0.88 * leaf.chequeWidthMm));
-    expect(first.top).toBeGreaterThanOrEqual(Math.floor(0.34 * leaf.chequeHeightMm));
-    expect(first.bottom).toBeLessThanOrEqual(Math.ceil(0.56 * leaf.chequeHeightMm));
+    expect(first.bottom - first.top).toBeGreaterThan(3 * linePitchMm);
     expect(inkBoxes.slice(1)).toEqual([first, first]);
   });
 });

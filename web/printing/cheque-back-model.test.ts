@@ -1,12 +1,13 @@
 import { describe, expect, it } from "vitest";
 import {
+  backsideBoxHolding,
   backsideBoxLayout,
   backsideCount,
   backsideCountCapped,
   backsideCountNote,
   backsidePixelRatio,
   backsideStageHeight,
-  boxFromCorners,
+  boxFromCorner,
   chequeSizeLine,
   clampBacksideBox,
   clampFontSize,
@@ -26,14 +27,31 @@ describe("box clamping", () => {
     expect(clampBacksideBox(x, y, width, height, stageWidth, stageHeight)).toEqual(box);
   });
 
-  it("dragging the top-left corner past the bottom-right one gives a minimum box, never a negative one", () => {
-    const stage = { width: 800, height: 400 };
-    // The box spans (100, 100) to (300, 200); top-left dragged to (500, 350).
-    const box = boxFromCorners({ x: 500, y: 350 }, { x: 300, y: 200 }, stage.width, stage.height);
+  // The box spans (100, 100) to (300, 200) on an 800 x 400 stage; one corner handle is dragged.
+  it.each([
+    ["top-left dragged out grows the box", "top-left", { x: 50, y: 60 }, { x: 300, y: 200 }, { x: 50, y: 60, width: 250, height: 140 }],
+    ["bottom-right dragged out grows the box", "bottom-right", { x: 500, y: 350 }, { x: 100, y: 100 }, { x: 100, y: 100, width: 400, height: 250 }],
+    ["top-left dragged past the bottom-right corner gives the minimum box there", "top-left", { x: 500, y: 350 }, { x: 300, y: 200 }, { x: 180, y: 152, width: 120, height: 48 }],
+    ["top-left squeezed under the minimum gives the minimum box", "top-left", { x: 290, y: 195 }, { x: 300, y: 200 }, { x: 180, y: 152, width: 120, height: 48 }],
+    ["bottom-right dragged past the top-left corner gives the minimum box there", "bottom-right", { x: 20, y: 10 }, { x: 100, y: 100 }, { x: 100, y: 100, width: 120, height: 48 }],
+    ["top-right dragged past on one axis keeps the other", "top-right", { x: 40, y: 20 }, { x: 100, y: 200 }, { x: 100, y: 20, width: 120, height: 180 }],
+    ["a minimum box that would leave the stage is pulled back in", "top-left", { x: 90, y: 60 }, { x: 60, y: 30 }, { x: 0, y: 0, width: 120, height: 48 }],
+  ] as const)("%s", (_, corner, dragged, opposite, expected) => {
+    const box = boxFromCorner(corner, dragged, opposite, 800, 400);
     const pixels = { x: box.x * 800, y: box.y * 400, width: box.width * 800, height: box.height * 400 };
-    expect(pixels).toEqual({ x: 300, y: 200, width: 200, height: 150 });
-    const squeezed = boxFromCorners({ x: 310, y: 205 }, { x: 300, y: 200 }, stage.width, stage.height);
-    expect([squeezed.width * 800, squeezed.height * 400]).toEqual([120, 48]);
+    for (const key of ["x", "y", "width", "height"] as const) expect(pixels[key]).toBeCloseTo(expected[key], 6);
+  });
+});
+
+describe("a box holding its text", () => {
+  it.each([
+    ["a text that fits keeps the box", 50, { x: 0.12, y: 0.34, width: 0.76, height: 0.22 }],
+    ["a taller text grows the box downwards", 160, { x: 0.12, y: 0.34, width: 0.76, height: 0.4 }],
+    ["near the stage's foot the box grows upwards", 300, { x: 0.12, y: 0.25, width: 0.76, height: 0.75 }],
+    ["a text taller than the stage gets the whole stage height", 900, { x: 0.12, y: 0, width: 0.76, height: 1 }],
+  ])("%s", (_, textHeight, expected) => {
+    const box = backsideBoxHolding(initialBacksideBox, textHeight, 400);
+    for (const key of ["x", "y", "width", "height"] as const) expect(box[key]).toBeCloseTo(expected[key], 6);
   });
 });
 

@@ -104,18 +104,38 @@ export function backsideBoxLayout(
   };
 }
 
-/** The box spanned by a dragged corner and the corner opposite it, as fractions of the stage. */
-export function boxFromCorners(
+/** The box grown downwards (upwards at the stage's foot) to hold text this many stage pixels high. */
+export function backsideBoxHolding(box: BacksideBox, textHeight: number, stageHeight: number): BacksideBox {
+  if (!(stageHeight > 0)) return box;
+  const height = Math.min(Math.max(box.height, textHeight / stageHeight), 1);
+  return { ...box, height, y: Math.min(box.y, 1 - height) };
+}
+
+export const backsideTextTooLong = "The text does not fit its box: make the box larger, the font smaller or the text shorter. Print waits until it fits.";
+
+export type BacksideCorner = "top-left" | "top-right" | "bottom-right" | "bottom-left";
+
+/**
+ * The box a dragged corner handle gives, as fractions of the stage: the opposite corner
+ * stays put and the handle keeps its side, so a handle dragged past the opposite corner
+ * gives the minimum box there, never a box turned inside out.
+ */
+export function boxFromCorner(
+  corner: BacksideCorner,
   dragged: { x: number; y: number },
   opposite: { x: number; y: number },
   stageWidth: number,
   stageHeight: number,
 ): BacksideBox {
+  const right = corner === "top-right" || corner === "bottom-right";
+  const bottom = corner === "bottom-right" || corner === "bottom-left";
+  const width = Math.max(right ? dragged.x - opposite.x : opposite.x - dragged.x, backsideMinBoxWidth);
+  const height = Math.max(bottom ? dragged.y - opposite.y : opposite.y - dragged.y, backsideMinBoxHeight);
   const box = clampBacksideBox(
-    Math.min(dragged.x, opposite.x),
-    Math.min(dragged.y, opposite.y),
-    Math.abs(dragged.x - opposite.x),
-    Math.abs(dragged.y - opposite.y),
+    right ? opposite.x : opposite.x - width,
+    bottom ? opposite.y : opposite.y - height,
+    width,
+    height,
     stageWidth,
     stageHeight,
   );

@@ -100,6 +100,23 @@ describe("the cheque back page", () => {
     expect([picture.style.width, picture.style.height]).toEqual(["203.2mm", "89.8mm"]);
   });
 
+  it("grows the box to hold a long initial text, and holds Print while a user's text does not fit", async () => {
+    showPage(
+      "Property Reference: Marina Heights Tower B; Contract No: CN-2026-00418; Unit Reference: MH-B-1207; Contact No: +971 50 123 4567; Remarks: Annual rent for 2026 in twelve cheques",
+    );
+    const print = screen.getByRole("button", { name: "Print" });
+    await waitFor(() => expect(print).toBeEnabled());
+    expect(screen.queryByRole("alert")).toBeNull();
+
+    const text = screen.getByLabelText("Text");
+    await userEvent.fill(text, "Received with thanks. ".repeat(24).trim());
+    expect(await screen.findByRole("alert")).toHaveTextContent("The text does not fit its box");
+    expect(print).toBeDisabled();
+    await userEvent.fill(text, "Contract No: CN-9");
+    await waitFor(() => expect(screen.queryByRole("alert")).toBeNull());
+    await waitFor(() => expect(print).toBeEnabled());
+  });
+
   it("offers no print and no deck while the text is empty", async () => {
     showPage("   ");
     expect(screen.getByText("Enter the text to print on the back.")).toBeInTheDocument();

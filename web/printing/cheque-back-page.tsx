@@ -11,6 +11,7 @@ import { Input } from "../app/ui/input.tsx";
 import { Label } from "../app/ui/label.tsx";
 import { BacksidePrintDeck } from "./cheque-back-deck.tsx";
 import {
+  backsideBoxHolding,
   backsideBoxLayout,
   backsideCapNote,
   backsideCount,
@@ -19,15 +20,17 @@ import {
   backsidePixelRatio,
   backsideStageHeight,
   backsideStageMaxWidth,
-  boxFromCorners,
+  backsideTextTooLong,
+  boxFromCorner,
   chequeSizeLine,
   clampBacksideBox,
   clampFontSize,
   initialBacksideBox,
   toFractions,
   type BacksideBox,
+  type BacksideCorner,
 } from "./cheque-back-model.ts";
-import { backsideTextAttrs, loadBacksideFont, renderBacksidePicture } from "./cheque-back-picture.ts";
+import { backsideTextAttrs, backsideTextHeight, loadBacksideFont, renderBacksidePicture } from "./cheque-back-picture.ts";
 import { chequeGeometry, type GeometryTemplate } from "./cheque-geometry.ts";
 import { useKeyedValue } from "../app/common/use-keyed-value.ts";
 import { usePrintFlag } from "./print-flag.ts";
@@ -40,7 +43,7 @@ export interface PrintBacksidePageProps {
   onBack: () => void;
 }
 
-type Corner = "top-left" | "top-right" | "bottom-right" | "bottom-left";
+type Corner = BacksideCorner;
 const corners: readonly Corner[] = ["top-left", "top-right", "bottom-right", "bottom-left"];
 
 function cornerPoint(corner: Corner, box: { x: number; y: number; width: number; height: number }) {
@@ -82,9 +85,17 @@ export function PrintBacksidePage({ template, templateName, initialChequeCount, 
   const [fontSize, setFontSize] = useState(18);
   const [picture, setPicture] = useState<string | null>(null);
   const [fontReady, setFontReady] = useState(false);
+  // Until the user changes the box, the text or its size, the box grows to hold the text.
+  const [touched, setTouched] = useState(false);
   const printFlag = usePrintFlag();
 
   const layout = backsideBoxLayout(box, stageWidth, stageHeight, text, fontSize);
+  const textHeight = fontReady ? backsideTextHeight(layout, layout.displayText) : 0;
+  const textFits = textHeight <= layout.height + 0.5;
+
+  useEffect(() => {
+    if (!touched && !textFits) setBox((current) => backsideBoxHolding(current, textHeight, stageHeight));
+  }, [touched, textFits, textHeight, stageHeight]);
   const count = backsideCount(countText);
   const geometry = chequeGeometry(template);
 
@@ -119,7 +130,7 @@ export function PrintBacksidePage({ template, templateName, initialChequeCount, 
   }, [picturing]);
 
   const print = () => {
-    if (!picture) return;
+    if (!picture || !textFits) return;
     printFlag.print().catch((failure) => console.error("Failed to print the cheque backs.", failure));
   };
 
@@ -132,12 +143,14 @@ export function PrintBacksidePage({ template, templateName, initialChequeCount, 
     const node = event.target;
     const moved = clampBacksideBox(node.x(), node.y(), layout.width, layout.height, stageWidth, stageHeight);
     node.position({ x: moved.x, y: moved.y });
+    setTouched(true);
     setBox(toFractions(moved, stageWidth, stageHeight));
   };
 
   const onHandleMove = (corner: Corner, event: Konva.KonvaEventObject<DragEvent>) => {
     const dragged = { x: event.target.x(), y: event.target.y() };
-    setBox(boxFromCorners(dragged, cornerPoint(oppositeOf[corner], layout), stageWidth, stageHeight));
+    setTouched(true);
+    setBox(boxFromCorner(corner, dragged, cornerPoint(oppositeOf[corner], layout), stageWidth, stageHeight));
   };
 
   return (
@@ -148,7 +161,7 @@ export function PrintBacksidePage({ template, templateName, initialChequeCount, 
           Back
         </Button>
         <h1 className="flex-1 text-xl font-semibold">Print Backside</h1>
-        <Button onClick={print} disabled={!picture}>
+        <Button onClick={print} disabled={!picture || !textFits}>
           <Printer />
           Print
         </Button>
@@ -219,8 +232,16 @@ export function PrintBacksidePage({ template, templateName, initialChequeCount, 
                 id="backside-text"
                 value={text}
                 placeholder="Enter backside text"
-                onChange={(event) => setText(event.target.value)}
+                onChange={(event) => {
+                  setTouched(true);
+                  setText(event.target.value);
+                }}
               />
+              {!textFits && (
+                <p role="alert" className="text-xs text-destructive">
+                  {backsideTextTooLong}
+                </p>
+              )}
               {text.trim() === "" && <p className="text-xs text-muted-foreground">Enter the text to print on the back.</p>}
             </div>
             <div className="grid gap-2">
@@ -246,7 +267,10 @@ export function PrintBacksidePage({ template, templateName, initialChequeCount, 
                   variant="outline"
                   size="sm"
                   aria-label="Smaller font"
-                  onClick={() => setFontSize((size) => clampFontSize(size - 1))}
+                  onClick={() => {
+                    setTouched(true);
+                    setFontSize((size) => clampFontSize(size - 1));
+                  }}
                 >
                   -
                 </Button>
@@ -255,7 +279,10 @@ export function PrintBacksidePage({ template, templateName, initialChequeCount, 
                   variant="outline"
                   size="sm"
                   aria-label="Larger font"
-                  onClick={() => setFontSize((size) => clampFontSize(size + 1))}
+                  onClick={() => {
+                    setTouched(true);
+                    setFontSize((size) => clampFontSize(size + 1));
+                  }}
                 >
                   +
                 </Button>

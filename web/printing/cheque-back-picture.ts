@@ -23,6 +23,16 @@ export function backsideTextAttrs(layout: BacksideBoxLayout) {
   } as const;
 }
 
+/** The height, in stage pixels, the text needs in the box: all its wrapped lines. */
+export function backsideTextHeight(layout: BacksideBoxLayout, text: string): number {
+  const measured = new Konva.Text({ ...backsideTextAttrs(layout), height: undefined, text });
+  try {
+    return measured.height();
+  } finally {
+    measured.destroy();
+  }
+}
+
 /** Waits for the self-hosted face, so the canvas never draws the text in a stand-in font. */
 export async function loadBacksideFont(fontSizePx: number): Promise<void> {
   if (typeof document === "undefined" || !document.fonts) return;

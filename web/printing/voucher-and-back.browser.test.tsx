@@ -15,18 +15,18 @@ const mmToPx = (mm: number) => (mm * 96) / 25.4;
 
 afterEach(() => cleanup());
 
-const longCheques = (count: number): VoucherCheque[] =>
+const longCheques = (count: number, memo = "Quarterly rent and service charge"): VoucherCheque[] =>
   Array.from({ length: count }, (_, index) => ({
     id: `repeat-${index}`,
     number: index + 1,
     date: "28/02/2026",
     amount: "1,234,567.89",
     payee: "Al Noor Property Management and Maintenance LLC",
-    memo: "Quarterly rent and service charge",
+    memo,
   }));
 
-function showVoucher(count: number) {
-  const cheques = longCheques(count);
+function showVoucher(count: number, memo?: string) {
+  const cheques = longCheques(count, memo);
   const total = voucherTotal(cheques, 2, "AED");
   render(
     <div style={{ background: "#e5e7eb" }}>
@@ -71,6 +71,27 @@ describe("voucher pages on A4", () => {
     const signatures = Array.from(last.querySelectorAll("div")).find((element) => element.textContent === "Received By")!;
     expect(signatures.getBoundingClientRect().bottom).toBeLessThanOrEqual(last.getBoundingClientRect().bottom - mmToPx(12) + 1);
     await page.screenshot({ path: `${shots}/voucher-${count}.png`, element: last });
+  });
+});
+
+describe("voucher rows with long texts", () => {
+  it("show a 98-character memo in full on every row, on as many pages as fit their sheets", async () => {
+    await page.viewport(1000, 1400);
+    await document.fonts.ready;
+    const memo = "Annual rent for Tower B unit 1207 including chiller, service charge and parking bay P2-114 (2026).";
+    expect(memo).toHaveLength(98);
+    const pages = showVoucher(32, memo);
+    expect(pages.length).toBeGreaterThan(2);
+    const remarks = pages.flatMap((voucherPage) => Array.from(voucherPage.querySelectorAll("tbody tr"), (row) => row.children[3] as HTMLElement));
+    expect(remarks).toHaveLength(32);
+    for (const cell of remarks) {
+      expect(cell.textContent).toBe(memo);
+      expect(cell.scrollHeight).toBeLessThanOrEqual(cell.clientHeight + 1);
+    }
+    for (const voucherPage of pages) expect(voucherPage.getBoundingClientRect().height).toBeLessThanOrEqual(mmToPx(297));
+    const last = pages.at(-1)!;
+    const signatures = Array.from(last.querySelectorAll("div")).find((element) => element.textContent === "Received By")!;
+    expect(signatures.getBoundingClientRect().bottom).toBeLessThanOrEqual(last.getBoundingClientRect().bottom - mmToPx(12) + 1);
   });
 });
 

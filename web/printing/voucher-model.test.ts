@@ -4,6 +4,7 @@ import {
   companyInitials,
   formatVoucherDate,
   paginateVoucherCheques,
+  wrappedLineCount,
   storedTotalWords,
   voucherAddressLines,
   voucherBeingLine,
@@ -29,6 +30,32 @@ describe("paging the cheques", () => {
     expect(pages.map((page) => page.length)).toEqual(sizes);
     // Every cheque once, in order.
     expect(pages.flat()).toEqual(range(count));
+  });
+});
+
+describe("paging cheques by their rows' height", () => {
+  // Each cheque is its row's number of lines.
+  it.each([
+    ["two-line rows fill the usual pages", [...Array(12).fill(2), ...Array(20).fill(2)], [12, 20]],
+    ["a tall row leaves room for fewer on the first page", [20, ...Array(11).fill(2)], [3, 9]],
+    ["tall rows make shorter later pages", [...Array(12).fill(1), ...Array(10).fill(8)], [12, 5, 5]],
+    ["a row taller than a page gets one of its own", [1, 60, 1], [1, 1, 1]],
+  ])("%s", (_, lines, sizes) => {
+    const cheques = lines.map((count, index) => ({ index, count }));
+    const pages = paginateVoucherCheques(cheques, (cheque) => cheque.count);
+    expect(pages.map((page) => page.length)).toEqual(sizes);
+    expect(pages.flat()).toEqual(cheques);
+  });
+
+  it.each([
+    ["", 1],
+    ["short", 1],
+    ["aaaa bbbb cccc", 2],
+    ["aaaa bbbb cccc dddd", 2],
+    ["aaaa bbbb cccc dddd e", 3],
+    ["abcdefghijklmnopqrstu", 3],
+  ])("%j wraps to %i line(s) ten characters wide", (text, lines) => {
+    expect(wrappedLineCount(text, 10, (part) => part.length)).toBe(lines);
   });
 });
 

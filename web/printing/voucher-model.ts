@@ -19,14 +19,56 @@ export interface VoucherCheque {
   memo: string;
 }
 
-/** Up to 12 cheques make one page; more make a first page of 12, then pages of 20. */
-export function paginateVoucherCheques<T>(cheques: readonly T[]): T[][] {
-  if (cheques.length <= voucherFirstPageRows) return [[...cheques]];
-  const pages: T[][] = [cheques.slice(0, voucherFirstPageRows)];
-  for (let start = voucherFirstPageRows; start < cheques.length; start += voucherPageRows) {
-    pages.push(cheques.slice(start, start + voucherPageRows));
+/** A page has room for its most rows at this many lines each, with the totals and signatures. */
+export const voucherLinesPerRow = 2;
+
+/**
+ * Pages of cheques: the first holds at most 12, each later one at most 20, and fewer when
+ * their rows' lines (`rowLines`, the tallest cell's) would need more room than that many
+ * two-line rows. A row too tall for any page still gets one of its own.
+ */
+export function paginateVoucherCheques<T>(cheques: readonly T[], rowLines: (cheque: T) => number = () => 1): T[][] {
+  const pages: T[][] = [];
+  let page: T[] = [];
+  let linesUsed = 0;
+  for (const cheque of cheques) {
+    const lines = Math.max(rowLines(cheque), 1);
+    const maxRows = pages.length === 0 ? voucherFirstPageRows : voucherPageRows;
+    if (page.length > 0 && (page.length >= maxRows || linesUsed + lines > maxRows * voucherLinesPerRow)) {
+      pages.push(page);
+      page = [];
+      linesUsed = 0;
+    }
+    page.push(cheque);
+    linesUsed += lines;
   }
+  pages.push(page);
   return pages;
+}
+
+/** The lines a text wraps to in a cell of `width`: at spaces, and inside a word too long for a line. */
+export function wrappedLineCount(text: string, width: number, measure: (text: string) => number): number {
+  const words = text.trim().split(/\s+/).filter(Boolean);
+  if (words.length === 0) return 1;
+  let lines = 1;
+  let line = "";
+  for (const word of words) {
+    const joined = line === "" ? word : `${line} ${word}`;
+    if (measure(joined) <= width) {
+      line = joined;
+      continue;
+    }
+    if (line !== "") lines += 1;
+    line = "";
+    for (const character of word) {
+      if (line !== "" && measure(line + character) > width) {
+        lines += 1;
+        line = "";
+      }
+      line += character;
+    }
+  }
+  return lines;
 }
 
 const twoDigits = (n: number) => String(n).padStart(2, "0");

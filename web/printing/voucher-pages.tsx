@@ -10,6 +10,7 @@ import {
   formatVoucherDate,
   paginateVoucherCheques,
   voucherBeingLine,
+  wrappedLineCount,
   voucherPaidTo,
   type VoucherCheque,
   type VoucherDetails,
@@ -129,9 +130,33 @@ function Signatures() {
 }
 
 // Rows stay compact so that 20 of them, two lines each, still leave room for the total and
-// the signatures on one sheet; a payee or remark longer than two lines ends in an ellipsis.
-const cell = "px-1.5 py-px align-top break-words";
-const clampedCell = cn(cell, "[&>span]:line-clamp-2");
+// the signatures on one sheet. Cells wrap in full; taller rows make pages of fewer rows.
+const cell = "px-1.5 py-px align-top break-words [overflow-wrap:anywhere]";
+const chequeColumns = ["10%", "13%", "32%", "27%", "18%"];
+const tableFontPx = 11;
+
+// The room for text in the payee and remarks cells, in CSS pixels: the page's content
+// width (A4 less its 12 mm padding) times the column's share, less the cell's padding,
+// kept 5 % short so a font measured slightly narrower never overfills a page.
+const contentWidthPx = ((210 - 2 * 12) * 96) / 25.4;
+const cellRoom = (share: string) => ((contentWidthPx * parseFloat(share)) / 100 - 12) * 0.95;
+
+let measuringContext: CanvasRenderingContext2D | null | undefined;
+function measureCellText(text: string): number {
+  if (measuringContext === undefined) {
+    measuringContext = typeof document === "undefined" ? null : document.createElement("canvas").getContext("2d");
+  }
+  if (!measuringContext) return text.length * tableFontPx * 0.6;
+  measuringContext.font = `${tableFontPx}px "Space Grotesk Variable", sans-serif`;
+  return measuringContext.measureText(text).width;
+}
+
+function chequeRowLines(cheque: VoucherCheque, voucherMemo: string): number {
+  return Math.max(
+    wrappedLineCount(cheque.payee || "-", cellRoom(chequeColumns[2]), measureCellText),
+    wrappedLineCount(chequeRemarks(cheque, voucherMemo), cellRoom(chequeColumns[3]), measureCellText),
+  );
+}
 const headCell = "px-1.5 py-1 text-left font-semibold whitespace-nowrap";
 
 function TotalRow({ totalAmount }: { totalAmount: string }) {
@@ -149,7 +174,7 @@ function TotalRow({ totalAmount }: { totalAmount: string }) {
 
 function JobVoucherPages(props: VoucherPagesProps & { printMode: boolean }) {
   const { cheques, printMode } = props;
-  const pages = paginateVoucherCheques(cheques);
+  const pages = paginateVoucherCheques(cheques, (cheque) => chequeRowLines(cheque, props.memo));
   const date = formatVoucherDate(cheques[0]?.date ?? "");
   return (
     <>
@@ -181,11 +206,9 @@ function JobVoucherPages(props: VoucherPagesProps & { printMode: boolean }) {
               className={cn("w-full table-fixed border-collapse border-t border-black text-[11px] leading-tight", first ? "mt-5" : "mt-2")}
             >
               <colgroup>
-                <col style={{ width: "10%" }} />
-                <col style={{ width: "13%" }} />
-                <col style={{ width: "32%" }} />
-                <col style={{ width: "27%" }} />
-                <col style={{ width: "18%" }} />
+                {chequeColumns.map((width, index) => (
+                  <col key={index} style={{ width }} />
+                ))}
               </colgroup>
               <thead>
                 <tr className="border-b border-black">
@@ -201,12 +224,8 @@ function JobVoucherPages(props: VoucherPagesProps & { printMode: boolean }) {
                   <tr key={cheque.id} className="border-b border-[#d4d4d8]">
                     <td className={cell}>{cheque.number}</td>
                     <td className={cell}>{formatVoucherDate(cheque.date)}</td>
-                    <td className={clampedCell}>
-                      <span>{cheque.payee || "-"}</span>
-                    </td>
-                    <td className={clampedCell}>
-                      <span>{chequeRemarks(cheque, props.memo)}</span>
-                    </td>
+                    <td className={cell}>{cheque.payee || "-"}</td>
+                    <td className={cell}>{chequeRemarks(cheque, props.memo)}</td>
                     <td className={cn(cell, "text-right tabular-nums")}>{cheque.amount || "-"}</td>
                   </tr>
                 ))}

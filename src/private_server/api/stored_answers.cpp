@@ -1,3 +1,4 @@
+// List answers written from stored record texts, without parsing unchanged records.
 #include "private_server/api/stored_answers.hpp"
 
 #include "private_server/api/asset_urls.hpp"
@@ -25,7 +26,8 @@ std::string record_answer_text(const StoredRecord& record, const Headers& header
   return support::to_compact_json(*payload);
 }
 
-void append_record_array(std::string& out, const std::vector<const StoredRecord*>& records, const Headers& headers) {
+void append_record_array(std::string& out, const std::vector<std::shared_ptr<const StoredRecord>>& records,
+                         const Headers& headers) {
   out += '[';
   for (size_t i = 0; i < records.size(); ++i) {
     if (i) out += ',';

@@ -10,6 +10,15 @@ export function ptToPx(pt: number): number {
   return (pt * cssPixelsPerInch) / pointsPerInch;
 }
 
+/**
+ * The size, in points on paper, of a text whose template size is `size`: template sizes
+ * are points of the template image, whose `imageWidth` pixels span `chequeWidthMm`.
+ */
+export function printedPointSize(size: number, imageWidth: number, chequeWidthMm: number): number {
+  if (!(imageWidth > 0) || !(chequeWidthMm > 0)) return size;
+  return (ptToPx(size) * (chequeWidthMm / imageWidth) * pointsPerInch) / 25.4;
+}
+
 /** The CSS font shorthand of printed cheque text at a pixel size. */
 export function chequeFont(fontSizePx: number): string {
   return `${chequeFontWeight} ${fontSizePx}px "${chequeFontFamily}"`;

@@ -58,6 +58,27 @@ export const measureTextWidth: TextMeasure = (text, fontSizePx) => {
   return context.measureText(text).width;
 };
 
+/** Where a text's ink runs, in pixels below the top of its line (the canvas's "top" baseline). */
+export type InkMeasure = (text: string, fontSizePx: number) => { top: number; bottom: number };
+
+/**
+ * The ink of the text in the cheque font, from the canvas's glyph bounds. Without a
+ * display measurer it assumes the whole line, from its top to a descender below it.
+ */
+export const measureTextInk: InkMeasure = (text, fontSizePx) => {
+  const context = textMeasurer();
+  if (!context) return { top: 0, bottom: 1.2 * fontSizePx };
+  context.font = chequeFont(fontSizePx);
+  const baseline = context.textBaseline;
+  context.textBaseline = "top";
+  const metrics = context.measureText(text);
+  context.textBaseline = baseline;
+  if (!Number.isFinite(metrics.actualBoundingBoxAscent) || !Number.isFinite(metrics.actualBoundingBoxDescent)) {
+    return { top: 0, bottom: 1.2 * fontSizePx };
+  }
+  return { top: -metrics.actualBoundingBoxAscent, bottom: metrics.actualBoundingBoxDescent };
+};
+
 export interface TwoLines {
   line1: string;
   line2: string;

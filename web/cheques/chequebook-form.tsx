@@ -77,11 +77,6 @@ function TemplateCard({
           style={{ aspectRatio: layout.aspectRatio }}
         >
           <img src={template.imageUrl} alt={template.name} className="absolute inset-0 size-full object-fill" />
-          {template.source === "user" ? (
-            <Badge variant="secondary" className="absolute top-2 left-2">
-              Custom
-            </Badge>
-          ) : null}
           {chosen ? (
             <span
               data-slot="template-check"
@@ -92,7 +87,15 @@ function TemplateCard({
           ) : null}
         </span>
         <span className="flex flex-col gap-0.5 px-1">
-          <span className="line-clamp-2 text-sm font-medium break-words">{template.name}</span>
+          {/* The badge stays off the picture, whose corners hold the bank's name. */}
+          <span className="flex items-start gap-1.5">
+            <span className="line-clamp-2 text-sm font-medium break-words">{template.name}</span>
+            {template.source === "user" ? (
+              <Badge variant="secondary" className="shrink-0">
+                Custom
+              </Badge>
+            ) : null}
+          </span>
           <span className="text-[0.7rem] tracking-[0.08em] text-muted-foreground uppercase">
             {templateSizeLabel(template)}
           </span>

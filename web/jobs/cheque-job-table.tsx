@@ -341,7 +341,10 @@ export function ChequeJobTable({
   return (
     <div
       data-cheque-job-table-scroll-container="true"
-      className={cn("w-full overflow-x-auto rounded-[1.5rem] border border-border/60 bg-white", drag && "cursor-col-resize select-none")}
+      className={cn(
+        "visible-scrollbar-x w-full overflow-x-auto rounded-[1.5rem] border border-border/60 bg-white",
+        drag && "cursor-col-resize select-none",
+      )}
     >
       <table
         className="text-sm"

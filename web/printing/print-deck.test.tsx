@@ -118,12 +118,14 @@ describe("print deck", () => {
     expect(stages[1].querySelector("[data-print-fallback]")!.textContent).toContain("Badr");
   });
 
-  it("adds pages in cheque order as they are painted, a batch at a time, before it settles", async () => {
+  it("adds pages in cheque order as they are painted, a batch at a time, saying how far it has come", async () => {
     vi.useFakeTimers();
     try {
       showDeck("all");
       const shown = () => pages().map((page) => page.querySelector("img")?.getAttribute("src") ?? "fallback");
+      const progress = () => document.querySelector("[data-slot=print-progress]")?.textContent ?? null;
       expect(shown()).toEqual([]);
+      expect(progress()).toBe("Preparing 0 of 3…");
       pending[2].resolve("blob:page-2");
       await act(async () => vi.advanceTimersByTime(10));
       pending[1].reject(new Error("no canvas"));
@@ -131,11 +133,13 @@ describe("print deck", () => {
       expect(shown()).toEqual([]);
       await act(async () => vi.advanceTimersByTime(20));
       expect(shown()).toEqual(["fallback", "blob:page-2"]);
+      expect(progress()).toBe("Preparing 2 of 3…");
       expect(deck()!.dataset.printDeckSettled).toBe("false");
       pending[0].resolve("blob:page-0");
       await act(async () => {});
       expect(shown()).toEqual(["blob:page-0", "fallback", "blob:page-2"]);
       expect(deck()!.dataset).toMatchObject({ printDeckSettled: "true", printDeckReady: "false" });
+      expect(progress()).toBeNull();
     } finally {
       vi.useRealTimers();
     }

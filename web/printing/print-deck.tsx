@@ -299,32 +299,45 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
   // A page joins the deck once painted, or drawn by its fallback once it failed or is late.
   const fallbackDue = fallbackDueFor === renderKey;
   const layout = printLayout(template, printPreferences);
+  const done = current ? current.images.filter((image) => image !== undefined).length : 0;
   return createPortal(
-    <div
-      className="print-area print-deck pointer-events-none"
-      aria-hidden="true"
-      data-print-active="true"
-      data-print-deck-root="true"
-      data-print-deck-settled={String(settled)}
-      data-print-deck-ready={String(ready)}
-    >
-      <style media="print">{pageSizeRule(layout.pageWidthMm, layout.pageHeightMm)}</style>
-      {targets.map((cheque, index) => {
-        const image = current?.images[index];
-        if (image === undefined && !fallbackDue) return null;
-        return (
-          <DeckPage
-            key={`${index}-${cheque.id}`}
-            template={template}
-            cheque={cheque}
-            renderedPageImageUrl={image ?? null}
-            alwaysRender
-            printPreferences={printPreferences}
-            printableFieldVisibility={printableFieldVisibility?.[cheque.id]}
-          />
-        );
-      })}
-    </div>,
+    <>
+      {/* A long deck takes seconds to paint: it says how far it has come. Not printed. */}
+      {targets.length > 1 && !settled ? (
+        <div
+          role="status"
+          data-slot="print-progress"
+          className="shadow-surface-md fixed bottom-6 left-1/2 z-[45] -translate-x-1/2 rounded-full bg-popover px-4 py-2 text-sm text-popover-foreground tabular-nums"
+        >
+          Preparing {done} of {targets.length}…
+        </div>
+      ) : null}
+      <div
+        className="print-area print-deck pointer-events-none"
+        aria-hidden="true"
+        data-print-active="true"
+        data-print-deck-root="true"
+        data-print-deck-settled={String(settled)}
+        data-print-deck-ready={String(ready)}
+      >
+        <style media="print">{pageSizeRule(layout.pageWidthMm, layout.pageHeightMm)}</style>
+        {targets.map((cheque, index) => {
+          const image = current?.images[index];
+          if (image === undefined && !fallbackDue) return null;
+          return (
+            <DeckPage
+              key={`${index}-${cheque.id}`}
+              template={template}
+              cheque={cheque}
+              renderedPageImageUrl={image ?? null}
+              alwaysRender
+              printPreferences={printPreferences}
+              printableFieldVisibility={printableFieldVisibility?.[cheque.id]}
+            />
+          );
+        })}
+      </div>
+    </>,
     document.body,
   );
 }

@@ -40,13 +40,14 @@ function BankCard({
         type="button"
         aria-label={name}
         onClick={onSelect}
-        className="flex h-full w-full flex-col gap-3 rounded-[1.75rem] border border-theme-100/80 bg-white/88 p-3 text-left transition-colors outline-none hover:border-theme-300 focus-visible:ring-3 focus-visible:ring-ring/50 theme-soft-shadow"
+        // The band above the logo holds the corner buttons and the count, clear of the logo's lettering.
+        className="flex h-full w-full flex-col gap-3 rounded-[1.75rem] border border-theme-100/80 bg-white/88 p-3 pt-13 text-left transition-colors outline-none hover:border-theme-300 focus-visible:ring-3 focus-visible:ring-ring/50 theme-soft-shadow"
       >
         <BankLogoTile bank={bank} className="border border-border/50" />
         <span className="line-clamp-2 px-1 pb-1 text-sm leading-snug font-medium break-words">{name}</span>
       </button>
       {bank.isUserBank === true ? (
-        <div className="absolute top-5 left-5 flex gap-1.5">
+        <div className="absolute top-3 left-3 flex gap-1.5">
           <Button type="button" variant="outline" size="icon-sm" className={cornerButton} aria-label={`Edit ${name}`} onClick={onEdit}>
             <Pencil aria-hidden />
           </Button>
@@ -62,7 +63,7 @@ function BankCard({
           </Button>
         </div>
       ) : null}
-      <Badge variant="secondary" className="pointer-events-none absolute top-5 right-5" title="Custom templates">
+      <Badge variant="secondary" className="pointer-events-none absolute top-4.5 right-3" title="Custom templates">
         {countOf(bank.customTemplateCount)}
       </Badge>
     </li>

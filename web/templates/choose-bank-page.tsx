@@ -21,16 +21,17 @@ function BankTile({ bank, onSelect }: { bank: Bank; onSelect: () => void }) {
         type="button"
         aria-label={name}
         onClick={onSelect}
-        className="relative flex h-full w-full flex-col gap-2.5 rounded-[1.5rem] border border-theme-100/80 bg-white/88 p-2 transition-colors outline-none hover:border-theme-300 focus-visible:ring-3 focus-visible:ring-ring/50 theme-soft-shadow"
+        // The band above the logo holds the star and the count, clear of the logo's lettering.
+        className="relative flex h-full w-full flex-col gap-2.5 rounded-[1.5rem] border border-theme-100/80 bg-white/88 p-2 pt-9 transition-colors outline-none hover:border-theme-300 focus-visible:ring-3 focus-visible:ring-ring/50 theme-soft-shadow"
       >
         <BankLogoTile bank={bank} className="border border-border/50" />
         {bank.source === "user" ? (
-          <Star aria-hidden data-slot="user-bank-star" className="absolute top-3.5 left-3.5 size-4 fill-amber-400 text-amber-500" />
+          <Star aria-hidden data-slot="user-bank-star" className="absolute top-3 left-3.5 size-4 fill-amber-400 text-amber-500" />
         ) : null}
         {count > 0 ? (
           <span
             data-slot="template-count"
-            className="absolute top-3 right-3 flex size-6 items-center justify-center rounded-full bg-primary text-[0.7rem] font-semibold text-primary-foreground"
+            className="absolute top-2 right-2.5 flex size-6 items-center justify-center rounded-full bg-primary text-[0.7rem] font-semibold text-primary-foreground"
           >
             {count}
           </span>

@@ -98,15 +98,18 @@ function TemplateCard({
           <span aria-hidden className="theme-preview-scrim absolute inset-0" />
         </span>
         <span className="flex flex-col gap-0.5 px-1">
-          <span className="line-clamp-2 text-sm font-medium break-words">{template.name}</span>
+          {/* The mark stays off the picture, whose corners hold the bank's name. */}
+          <span className="flex items-start gap-1.5">
+            {template.source === "user" ? (
+              <Star aria-hidden data-slot="user-template-star" className="mt-0.5 size-4 shrink-0 fill-amber-400 text-amber-500" />
+            ) : null}
+            <span className="line-clamp-2 text-sm font-medium break-words">{template.name}</span>
+          </span>
           <span className="text-[0.7rem] tracking-[0.08em] text-muted-foreground uppercase">
             {templateSizeLabel(template)}
           </span>
         </span>
       </button>
-      {template.source === "user" ? (
-        <Star aria-hidden data-slot="user-template-star" className="absolute top-2.5 left-2.5 size-4 fill-amber-400 text-amber-500" />
-      ) : null}
       <Button
         type="button"
         variant="outline"

@@ -87,14 +87,16 @@ function visibleMarks(root: HTMLElement): HTMLElement[] {
   return marks.filter((element) => element.closest("[aria-hidden=true]") === null && isShown(element));
 }
 
-// Marks that float over a card's picture on purpose: the corner buttons, count badges
-// and stars.
+// Marks that float over a card on purpose: the corner buttons, count badges and stars lie
+// on the card's own button, clear of its picture (a logo's or a cheque's lettering); only
+// the full-screen button lies on a cheque's picture.
 const floatsOnPicture = (a: Element, b: Element) => {
   const corner = "[data-slot=badge], [data-slot=template-count], [data-slot=user-bank-star], [data-slot=user-template-star], [aria-label^='Edit '], [aria-label^='Delete '], [aria-label^='View ']";
   const [floating, under] = a.matches(corner) || a.closest(corner) ? [a, b] : [b, a];
   if (!(floating.matches(corner) || floating.closest(corner))) return false;
+  if (under.tagName === "IMG" && !floating.matches("[aria-label^='View ']")) return false;
   const card = floating.closest("li");
-  return card !== null && card.contains(under) && (under.tagName === "IMG" || under.matches("button") || under.closest("button") !== null);
+  return card !== null && card.contains(under) && (under.matches("button") || under.closest("button") !== null);
 };
 
 const { expectNothingOverlaps, expectInsideColumn } = layoutChecks({ marks: visibleMarks, atLeast: 4, mayOverlap: floatsOnPicture });

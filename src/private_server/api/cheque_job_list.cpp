@@ -192,30 +192,21 @@ TextResult list_cheque_jobs(const ApiState& state, const Headers& headers, Chequ
 
   auto kept = state.database.kept_table("cheque-job", job_keeper);
   if (!kept) return api_error(500, kept.error());
-  // The page's records outlive the read lock, as a write may drop them from the table.
-  std::vector<std::shared_ptr<const StoredRecord>> held;
-  size_t total = 0;
+  KeptPage page;
   support::Json options;
   {
     std::shared_lock reading((*kept)->lock);
     const auto& table = *static_cast<const JobTable*>((*kept)->value.get());
     options = table.bank_options;
     const auto bank_id = table.bank_ids.wanted(filters.bank_id);
-    const PageSpan span = page_span(request);
-    for (const JobRow& job : table.rows) {
-      if (!keeps(job, filters, bank_id)) continue;
-      if (span.holds(total)) held.push_back(job.record);
-      ++total;
-    }
+    page = kept_page(table.rows, request, [&](const JobRow& job) { return keeps(job, filters, bank_id); });
   }
-  std::vector<const StoredRecord*> page;
-  for (const auto& record : held) page.push_back(record.get());
   JsonText answer{"{"};
   append_member(answer.text, "filters", {{"applied", applied}, {"options", {{"banks", std::move(options)}}}});
   answer.text += ",\"jobs\":";
-  append_record_array(answer.text, page, headers);
+  append_record_array(answer.text, page.records, headers);
   answer.text += ',';
-  append_member(answer.text, "pagination", pagination(total, request));
+  append_member(answer.text, "pagination", pagination(page.total, request));
   answer.text += '}';
   return answer;
 }

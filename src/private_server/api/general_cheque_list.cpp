@@ -207,28 +207,19 @@ TextResult list_general_cheques(const ApiState& state, const Headers& headers, G
 
   auto kept = state.database.kept_table("general-cheque", cheque_keeper);
   if (!kept) return api_error(500, kept.error());
-  // The page's records outlive the read lock, as a write may drop them from the table.
-  std::vector<std::shared_ptr<const StoredRecord>> held;
-  size_t total = 0;
+  KeptPage page;
   {
     std::shared_lock reading((*kept)->lock);
     const auto& table = *static_cast<const ChequeTable*>((*kept)->value.get());
     const ChequeKeys keys{table.chequebook_ids.wanted(filters.chequebook_id), table.statuses.wanted(filters.status)};
-    const PageSpan span = page_span(request);
-    for (const ChequeRow& cheque : table.rows) {
-      if (!keeps(cheque, filters, keys)) continue;
-      if (span.holds(total)) held.push_back(cheque.record);
-      ++total;
-    }
+    page = kept_page(table.rows, request, [&](const ChequeRow& cheque) { return keeps(cheque, filters, keys); });
   }
-  std::vector<const StoredRecord*> page;
-  for (const auto& record : held) page.push_back(record.get());
   JsonText answer{"{\"cheques\":"};
-  append_record_array(answer.text, page, headers);
+  append_record_array(answer.text, page.records, headers);
   answer.text += ',';
   append_member(answer.text, "filters", {{"applied", applied}});
   answer.text += ',';
-  append_member(answer.text, "pagination", pagination(total, request));
+  append_member(answer.text, "pagination", pagination(page.total, request));
   answer.text += '}';
   return answer;
 }

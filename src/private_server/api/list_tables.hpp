@@ -112,6 +112,25 @@ void apply_change(std::vector<Row>& rows, const RecordChange& change, MakeRow&& 
   }
 }
 
+// The records of the rows `keeps` holds for that fall on the requested page, and how many
+// rows it holds for. The records outlive the table's read lock, as a write may drop them.
+struct KeptPage {
+  std::vector<std::shared_ptr<const StoredRecord>> records;
+  size_t total = 0;
+};
+
+template <class Row, class Keeps>
+KeptPage kept_page(const std::vector<Row>& rows, PageRequest request, Keeps&& keeps) {
+  KeptPage page;
+  const PageSpan span = page_span(request);
+  for (const Row& row : rows) {
+    if (!keeps(row)) continue;
+    if (span.holds(page.total)) page.records.push_back(row.record);
+    ++page.total;
+  }
+  return page;
+}
+
 // A normalised "YYYY-MM-DD" date (always ten bytes), or none.
 struct DateKey {
   bool known = false;

@@ -25,7 +25,8 @@ std::string record_answer_text(const StoredRecord& record, const Headers& header
   return support::to_compact_json(*payload);
 }
 
-void append_record_array(std::string& out, const std::vector<const StoredRecord*>& records, const Headers& headers) {
+void append_record_array(std::string& out, const std::vector<std::shared_ptr<const StoredRecord>>& records,
+                         const Headers& headers) {
   out += '[';
   for (size_t i = 0; i < records.size(); ++i) {
     if (i) out += ',';

@@ -18,7 +18,8 @@ namespace tolvane::private_server {
 std::string record_answer_text(const StoredRecord& record, const Headers& headers);
 
 // Appends the records' answer texts as a JSON array.
-void append_record_array(std::string& out, const std::vector<const StoredRecord*>& records, const Headers& headers);
+void append_record_array(std::string& out, const std::vector<std::shared_ptr<const StoredRecord>>& records,
+                         const Headers& headers);
 
 // {"<member>":[every record of the list]} for this caller, kept with the list for the
 // caller's address: lists answered whole are written once until the next write.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
+#include <shared_mutex>
 #include <thread>
 
 #include "common/temp_dir.hpp"
@@ -209,6 +211,74 @@ TEST_F(ResourceStore, KeptPayloadsFollowEveryWrite) {
   auto broken = database.list_resources("payee");
   ASSERT_FALSE(broken);
   EXPECT_NE(broken.error().find("Invalid column type Blob"), std::string::npos) << broken.error();
+}
+
+// A keeper whose table is the list of ids in list order, counting what it is asked to do.
+struct IdTable {
+  std::vector<std::string> ids;
+};
+struct KeeperCalls {
+  int reads = 0;
+  int builds = 0;
+  std::vector<std::pair<std::string, std::string>> changes;  // removed id, added id ("" for none)
+};
+KeeperCalls keeper_calls;
+std::mutex keeper_lock;
+
+const ListKeeper id_keeper{
+    [](const Json& payload) -> std::shared_ptr<const void> {
+      std::lock_guard counting(keeper_lock);
+      ++keeper_calls.reads;
+      return std::make_shared<const std::string>(payload.at("id").get<std::string>());
+    },
+    [](const StoredList& list) -> std::shared_ptr<void> {
+      std::lock_guard counting(keeper_lock);
+      ++keeper_calls.builds;
+      auto table = std::make_shared<IdTable>();
+      for (const auto& record : list.records) table->ids.push_back(*static_cast<const std::string*>(record->fields.get()));
+      return table;
+    },
+    [](void* kept, const RecordChange& change) {
+      std::lock_guard counting(keeper_lock);
+      const auto id = [](const auto& record) { return record ? *static_cast<const std::string*>(record->fields.get()) : ""; };
+      keeper_calls.changes.emplace_back(id(change.removed), id(change.added));
+      auto& ids = static_cast<IdTable*>(kept)->ids;
+      if (change.removed) std::erase(ids, id(change.removed));
+      if (change.added) ids.insert(ids.begin(), id(change.added));  // a write lists first here
+    },
+};
+
+TEST_F(ResourceStore, KeptTablesAreBuiltOnceAndFollowEachWriteInPlace) {
+  keeper_calls = {};
+  for (const char* id : {"a", "b", "c"}) {
+    put("payee", id);
+    next_millisecond();
+  }
+  const auto ids = [&] {
+    auto kept = database.kept_table("payee", id_keeper);
+    if (!kept) ADD_FAILURE() << kept.error();
+    std::shared_lock reading((*kept)->lock);
+    return static_cast<const IdTable*>((*kept)->value.get())->ids;
+  };
+  EXPECT_EQ(ids(), (std::vector<std::string>{"c", "b", "a"}));
+  EXPECT_EQ(ids(), (std::vector<std::string>{"c", "b", "a"}));
+  EXPECT_EQ(keeper_calls.reads, 3) << "one read of each stored payload";
+  EXPECT_EQ(keeper_calls.builds, 1);
+
+  put("payee", "a");
+  ASSERT_TRUE(database.delete_resource("payee", "b"));
+  next_millisecond();
+  put("payee", "d");
+  EXPECT_EQ(ids(), (std::vector<std::string>{"d", "a", "c"}));
+  EXPECT_EQ(keeper_calls.builds, 1) << "writes change the kept table, never rebuild it";
+  EXPECT_EQ(keeper_calls.changes, (std::vector<std::pair<std::string, std::string>>{{"a", "a"}, {"b", ""}, {"", "d"}}));
+  EXPECT_EQ(keeper_calls.reads, 5) << "a written record's fields come from the value written";
+
+  // Another connection's commit reads the kind and builds its table again.
+  raw.exec(R"(UPDATE private_resources SET payload_json = '{"id":"c","name":"Outside"}' WHERE id = 'c')");
+  EXPECT_EQ(ids(), (std::vector<std::string>{"d", "a", "c"}));
+  EXPECT_EQ(keeper_calls.builds, 2);
+  EXPECT_EQ(keeper_calls.reads, 8);
 }
 
 TEST_F(ResourceStore, CopiesWritingFromManyThreadsAreSerialised) {

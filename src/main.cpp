@@ -1,3 +1,4 @@
+// Entry of the product build.
 #include "app/run.hpp"
 
 int main(int argc, char** argv) { return tolvane::app::run(argc, argv); }

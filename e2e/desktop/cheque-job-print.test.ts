@@ -181,8 +181,40 @@ describe("a cheque job printed from the real window", () => {
   });
 
   it("prints a 20-cheque job through the whole print sequence with every page's text in place", async () => {
+    // The deck says how far its pages have come while they paint.
+    await session.execute(
+      `window.progressSeen = [];
+       new MutationObserver(() => {
+         const status = document.querySelector("[data-slot=print-progress]");
+         if (status) window.progressSeen.push(status.textContent);
+       }).observe(document.body, { childList: true, subtree: true, characterData: true });`,
+    );
     await printJob(20, "800");
     expect(pdfInfo(pdf)).toEqual({ pages: 20, widthMm: jobTemplate.pageWidthMm, heightMm: jobTemplate.pageHeightMm });
+    const seen = await session.execute<string[]>("return window.progressSeen");
+    expect(seen[0]).toMatch(/^Preparing \d+ of 20…$/);
+    expect(await session.execute("return document.querySelector('[data-slot=print-progress]')")).toBeNull();
     for (let page = 1; page <= 20; page += 1) await expectTextAt(pageInk(pdf, page), page, "payee", payee);
+  });
+
+  it("keeps the job table's horizontal scrollbar drawn when its columns pass the window's edge", async () => {
+    // The editor is still open on a new job after the prints above.
+    await session.request("POST", "/window/rect", { width: 1094, height: 800 });
+    await find(session, `//table[@aria-rowcount]`);
+    const scroller = await waitFor(
+      () =>
+        session.execute<{ overflow: number; bar: number } | null>(
+          `const box = document.querySelector("[data-cheque-job-table-scroll-container]");
+           if (!box || box.scrollWidth <= box.clientWidth) return null;
+           const style = getComputedStyle(box);
+           const borders = parseFloat(style.borderTopWidth) + parseFloat(style.borderBottomWidth);
+           return { overflow: box.scrollWidth - box.clientWidth, bar: box.offsetHeight - box.clientHeight - borders };`,
+        ).then((found) => found ?? undefined),
+      60_000,
+      "the job table wider than the window",
+    );
+    expect(scroller.overflow).toBeGreaterThan(0);
+    // An overlay scrollbar takes no room and shows only under the pointer.
+    expect(scroller.bar).toBeGreaterThanOrEqual(10);
   });
 });

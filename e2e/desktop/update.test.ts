@@ -2,7 +2,7 @@
 // restart into it, with the Private host back on its port.
 import { execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
-import { chmodSync, copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
+import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
@@ -14,6 +14,17 @@ const sha256 = (bytes: Buffer) => createHash("sha256").update(bytes).digest("hex
 function pidOf(executable: string): number {
   const found = execFileSync("pgrep", ["-f", "-x", executable], { encoding: "utf8" }).trim().split("\n");
   return Number(found[0]);
+}
+
+// Whether the web view's local-storage files on disk (the database or its write-ahead log)
+// hold every one of these texts, as UTF-8 or UTF-16.
+function storedOnDisk(dataDir: string, texts: string[]): true | undefined {
+  const folder = join(dataDir, "com.tolvane.desktop", "webview", "localstorage");
+  if (!existsSync(folder)) return undefined;
+  const files = readdirSync(folder).map((name) => readFileSync(join(folder, name)));
+  const holds = (text: string) =>
+    files.some((bytes) => bytes.includes(Buffer.from(text, "utf8")) || bytes.includes(Buffer.from(text, "utf16le")));
+  return texts.every(holds) ? true : undefined;
 }
 
 // The inode of the file a process runs, or nothing once it has ended.
@@ -70,7 +81,11 @@ describe("self-update", () => {
       );
       expect(await callBridge(app.session, "start_private_server", { lanAccess: false })).toMatchObject({ ok: true });
       expect((await fetch(`${app.hostUrl}/health`)).status).toBe(200);
-      await new Promise((resolve) => setTimeout(resolve, 3000)); // local storage reaches disk
+      await waitFor(
+        async () => storedOnDisk(folders.dataDir, ["marrowbeckfern.runtimeConfig", "marrowbeckfern.registration", app.hostUrl]),
+        60_000,
+        "local storage to reach the disk",
+      );
 
       pid = pidOf(installed);
       const oldInode = statSync(installed).ino;

@@ -1,3 +1,4 @@
+// The per-user data and cache folders, named by the application identifier.
 #include "app/app_dirs.hpp"
 
 #include <pwd.h>

@@ -1,3 +1,4 @@
+// Builds the application configuration from the compiled-in configuration data.
 #include "app/configuration.hpp"
 
 #include "support/json.hpp"

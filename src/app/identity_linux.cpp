@@ -1,3 +1,4 @@
+// Device identity and web pages on Linux: machine id, device name, opening a browser.
 #include "app/identity_linux.hpp"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Dispatches the program's own native commands by name to the services behind them.
 #include "app/native_commands.hpp"
 
 namespace tolvane::app {

@@ -1,3 +1,4 @@
+// The process's entry: starts the application and ends the process when its window closes.
 #include "app/run.hpp"
 
 #include "app/start.hpp"

@@ -1,3 +1,4 @@
+// The start-up sequence: Private host state, native commands, configuration, then the window.
 #include "app/start.hpp"
 
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// Which addresses may be handed to the system's browser.
 #include "app/web_page.hpp"
 
 namespace tolvane::app {

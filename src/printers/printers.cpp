@@ -1,3 +1,4 @@
+// The printer list, read from lpstat and lpoptions.
 #include "printers/printers.hpp"
 
 #include "support/run_tool.hpp"

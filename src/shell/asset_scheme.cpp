@@ -1,3 +1,4 @@
+// Serves the embedded front end to the web view under tolvane://localhost.
 #include "shell/asset_scheme.hpp"
 
 #include <webkit2/webkit2.h>

@@ -1,3 +1,4 @@
+// Test builds only: lets WebKitWebDriver drive the main window.
 #include "shell/automation.hpp"
 
 #include <webkit2/webkit2.h>

@@ -1,17 +1,7 @@
+// Decodes the page's bridge messages and encodes the replies its promises settle with.
 #include "shell/bridge_message.hpp"
 
-#include "shell/command_call.hpp"
-
 namespace tolvane::shell {
-
-std::string unknown_command_error(std::string_view command) {
-  return "Command " + std::string(command) + " not found.";
-}
-
-std::string argument_error(std::string_view command, std::string_view key, std::string_view problem) {
-  return "Invalid argument `" + std::string(key) + "` for command " + std::string(command) + ": " +
-         std::string(problem);
-}
 
 Result<BridgeRequest> decode_bridge_message(std::string_view json_text) {
   auto message = support::parse_json(json_text);

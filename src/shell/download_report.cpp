@@ -1,3 +1,4 @@
+// Tells the page how a download it started has ended.
 #include "shell/download_report.hpp"
 
 #include "support/json.hpp"

@@ -1,3 +1,4 @@
+// Finds a front-end file compiled into the program and inflates it, with its MIME type.
 #include "shell/embedded_assets.hpp"
 
 #include <brotli/decode.h>

@@ -1,3 +1,4 @@
+// GTK's file dialogs for the page's file inputs and downloads.
 #include "shell/file_dialogs.hpp"
 
 #include <gtk/gtk.h>

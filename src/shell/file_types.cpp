@@ -1,3 +1,4 @@
+// Turns an input's accept list into the file chooser's filters.
 #include "shell/file_types.hpp"
 
 #include <algorithm>

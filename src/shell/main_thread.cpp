@@ -1,3 +1,4 @@
+// Runs work on the GTK main thread from any thread.
 #include "shell/main_thread.hpp"
 
 #include <glib.h>

@@ -1,3 +1,4 @@
+// Sends messages from native code to channels the page has opened.
 #include "shell/page_channel.hpp"
 
 #include <webkit2/webkit2.h>

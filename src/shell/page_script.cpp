@@ -1,3 +1,4 @@
+// The script run at document start in the app's own page.
 #include "shell/page_script.hpp"
 
 #include <string_view>

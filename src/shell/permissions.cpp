@@ -1,3 +1,4 @@
+// The command gate: reads the access table and decides whether a page may call a command.
 #include "shell/permissions.hpp"
 
 namespace tolvane::shell {
@@ -128,18 +129,25 @@ Result<LabelPattern> parse_label_pattern(std::string_view text) {
 
 bool label_matches(const LabelPattern& pattern, std::string_view label) { return glob_matches(pattern.text, label); }
 
+Result<PermissionManifests> read_permission_manifests(const Json& manifests) {
+  if (!manifests.is_object()) return fail("permission data needs manifests and access");
+  PermissionManifests read;
+  for (const auto& [key, data] : manifests.items()) {
+    auto manifest = read_manifest(key, data);
+    if (!manifest) return fail(manifest.error());
+    read.emplace(key, std::move(*manifest));
+  }
+  return read;
+}
+
 Result<CommandGate> build_command_gate(const Json& permission_data) {
   if (!permission_data.is_object()) return fail("permission data must be an object");
   const Json manifests = permission_data.value("manifests", Json());
   const Json access = permission_data.value("access", Json());
   if (!manifests.is_object() || !access.is_object()) return fail("permission data needs manifests and access");
 
+  if (auto read = read_permission_manifests(manifests); !read) return fail(read.error());
   CommandGate gate;
-  for (const auto& [key, data] : manifests.items()) {
-    auto manifest = read_manifest(key, data);
-    if (!manifest) return fail(manifest.error());
-    gate.manifests.emplace(key, std::move(*manifest));
-  }
   auto allowed = read_grants(access.value("allowed", Json::object()));
   if (!allowed) return fail(allowed.error());
   auto denied = read_grants(access.value("denied", Json::object()));

@@ -44,9 +44,10 @@ struct AccessTable {
   std::map<std::string, std::vector<CommandGrant>> denied;
 };
 
+using PermissionManifests = std::map<std::string, PermissionManifest>;
+
 // Built once from the configuration; never changes afterwards, so reads need no lock.
 struct CommandGate {
-  std::map<std::string, PermissionManifest> manifests;
   AccessTable access;
 };
 
@@ -58,7 +59,11 @@ struct CallOrigin {
   std::string page_url;
 };
 
-// Reads the manifests and the resolved access table from the configuration's permission data.
+// Reads the "manifests" object of the permission data, keyed by manifest key.
+Result<PermissionManifests> read_permission_manifests(const support::Json& manifests);
+
+// Checks the manifests and reads the resolved access table from the configuration's
+// permission data; only the access table decides calls.
 Result<CommandGate> build_command_gate(const support::Json& permission_data);
 
 // Whether a plugin command ("plugin:<plugin>|<command>") may run for this caller; the

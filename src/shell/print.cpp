@@ -1,3 +1,4 @@
+// Prints the page on the sheet size its print style asks for.
 #include "shell/print.hpp"
 
 #include <gtk/gtk.h>

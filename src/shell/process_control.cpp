@@ -1,3 +1,4 @@
+// The running executable's path, and restarting it.
 #include "shell/process_control.hpp"
 
 #include <dirent.h>

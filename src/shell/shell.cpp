@@ -1,3 +1,4 @@
+// The main window and its web view: the bridge, navigation policy and page script.
 #include "shell/shell.hpp"
 
 #include <gtk/gtk.h>

@@ -1,3 +1,4 @@
+// The page's self-update and process-control commands.
 #include "shell/update_commands.hpp"
 
 #include <thread>

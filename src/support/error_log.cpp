@@ -1,3 +1,4 @@
+// Error records on standard error, where the desktop session journals them.
 #include "support/error_log.hpp"
 
 #include <unistd.h>

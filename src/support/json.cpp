@@ -1,3 +1,4 @@
+// Compact JSON writing, and parsing with a nesting limit.
 #include "support/json.hpp"
 
 namespace tolvane::support {

@@ -1,3 +1,4 @@
+// Random bytes from the operating system.
 #include "support/random_bytes.hpp"
 
 #include <sys/random.h>

@@ -1,3 +1,4 @@
+// Runs a system tool and captures its output.
 #include "support/run_tool.hpp"
 
 #include <fcntl.h>

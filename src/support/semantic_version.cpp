@@ -1,3 +1,4 @@
+// Parses and orders semantic versions.
 #include "support/semantic_version.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Text helpers: Unicode trimming, lossy UTF-8, percent decoding, ASCII case.
 #include "support/text.hpp"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// RFC 3339 texts and epoch milliseconds.
 #include "support/time.hpp"
 
 #include <cstdio>

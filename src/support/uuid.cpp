@@ -1,3 +1,4 @@
+// Random version-4 UUIDs.
 #include "support/uuid.hpp"
 
 #include "support/random_bytes.hpp"

@@ -16,18 +16,25 @@ shell::CommandGate built_in_gate() {
   return config ? std::move(config->gate) : shell::CommandGate{};
 }
 
+shell::PermissionManifests built_in_manifests() {
+  const auto data = support::Json::parse(built_in_configuration_sources().permissions_json);
+  auto manifests = shell::read_permission_manifests(data["manifests"]);
+  EXPECT_TRUE(manifests.has_value()) << manifests.error();
+  return manifests ? std::move(*manifests) : shell::PermissionManifests{};
+}
+
 // Expands a permission name ("core:default", "process:default", "core:webview:allow-print")
 // through the manifests' default sets into command keys.
-void resolve(const shell::CommandGate& gate, const std::string& name, std::set<std::string>& keys) {
+void resolve(const shell::PermissionManifests& manifests, const std::string& name, std::set<std::string>& keys) {
   const auto colon = name.rfind(':');
   ASSERT_NE(colon, std::string::npos) << name;
   const std::string manifest_key = name.substr(0, colon);
   const std::string id = name.substr(colon + 1);
-  const auto manifest = gate.manifests.find(manifest_key);
-  ASSERT_NE(manifest, gate.manifests.end()) << name;
+  const auto manifest = manifests.find(manifest_key);
+  ASSERT_NE(manifest, manifests.end()) << name;
   if (id == "default") {
     for (const auto& member : manifest->second.default_set) {
-      resolve(gate, member.find(':') == std::string::npos ? manifest_key + ":" + member : member, keys);
+      resolve(manifests, member.find(':') == std::string::npos ? manifest_key + ":" + member : member, keys);
     }
     return;
   }
@@ -43,9 +50,10 @@ const CallOrigin main_window{"main", "main", true, "tolvane://localhost/index.ht
 
 TEST(PermissionTable, IsTheCoreProcessAndUpdaterDefaultsPlusWebViewPrint) {
   const auto gate = built_in_gate();
+  const auto manifests = built_in_manifests();
   std::set<std::string> expected;
   for (const char* granted : {"core:default", "process:default", "updater:default", "core:webview:allow-print"}) {
-    resolve(gate, granted, expected);
+    resolve(manifests, granted, expected);
   }
   std::set<std::string> allowed;
   for (const auto& [key, grants] : gate.access.allowed) {

@@ -25,7 +25,7 @@ TEST(LabelPattern, MatchesWholeLabelsWithWildcards) {
 }
 
 TEST(CommandGate, AppliesDenialsContextsAndLabels) {
-  auto gate = build_command_gate(support::Json::parse(R"({
+  const auto data = support::Json::parse(R"({
     "manifests": { "demo": { "commands": ["ping", "pong"], "default": ["allow-ping"] } },
     "access": {
       "allowed": {
@@ -36,9 +36,12 @@ TEST(CommandGate, AppliesDenialsContextsAndLabels) {
       },
       "denied": { "plugin:demo|both": [{ "context": "local", "windows": ["*"] }] }
     }
-  })"));
+  })");
+  auto gate = build_command_gate(data);
   ASSERT_TRUE(gate.has_value()) << gate.error();
-  EXPECT_TRUE(gate->manifests.at("demo").permissions.contains("deny-pong"));
+  auto manifests = read_permission_manifests(data["manifests"]);
+  ASSERT_TRUE(manifests.has_value()) << manifests.error();
+  EXPECT_TRUE(manifests->at("demo").permissions.contains("deny-pong"));
 
   struct Case {
     std::string command;

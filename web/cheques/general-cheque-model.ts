@@ -119,8 +119,6 @@ export function chequeNumberRange(own: RangeSource, listed: RangeSource | undefi
   return { start, end };
 }
 
-export const rangeSize = (range: NumberRange): number => range.end - range.start + 1;
-
 // The numbers taken by the chequebook's other cheques: the record being edited keeps its own.
 export function usedChequeNumbers(cheques: readonly Pick<StoredGeneralCheque, "id" | "chequeNumber">[], savedId: string | null): Set<number> {
   const used = new Set<number>();

@@ -1,3 +1,4 @@
+// The caller's own record and the workspace profile's company address and logo.
 #include "private_server/api/account.hpp"
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// Reads, writes and removes files of the assets folder under safe asset keys.
 #include "private_server/api/asset_files.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Safe asset keys and the asset URLs answers carry for the address the caller used.
 #include "private_server/api/asset_urls.hpp"
 
 #include <array>

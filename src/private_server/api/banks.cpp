@@ -1,3 +1,4 @@
+// The bank routes: list, create, update and delete.
 #include "private_server/api/banks.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Serves the remote catalog's images and tells whether they are all in place.
 #include "private_server/api/catalog_assets.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// GET /api/app/cheque-jobs: its query, its kept table of job fields and the filtered page.
 #include "private_server/api/cheque_job_list.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Stores, lists and deletes saved cheque jobs and payment vouchers.
 #include "private_server/api/cheque_jobs.hpp"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The chequebook routes: list with their current banks and templates, save, delete.
 #include "private_server/api/chequebooks.hpp"
 
 #include <map>

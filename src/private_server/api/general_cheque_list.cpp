@@ -1,3 +1,4 @@
+// GET /api/app/general-cheques: its query, its kept table of cheque fields and the filtered page.
 #include "private_server/api/general_cheque_list.hpp"
 
 #include <memory>

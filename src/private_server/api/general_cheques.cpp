@@ -1,3 +1,4 @@
+// Stores and deletes general cheques.
 #include "private_server/api/general_cheques.hpp"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The handler wrappers: extract a request's inputs and run its body on the blocking pool.
 #include "private_server/api/handler.hpp"
 
 #include <arpa/inet.h>

@@ -109,7 +109,7 @@ enum class BodyInput { none, json, raw };
 struct Handler {
   BodyInput body = BodyInput::none;
   std::function<std::expected<BlockingBody, Answer>(RequestInputs&&)> prepare;
-  std::function<std::optional<Answer>(const RequestInputs&)> admit;
+  std::function<std::optional<Answer>(const RequestInputs&)> admit = {};  // empty: every caller goes on
 };
 
 // Handlers by the name the route table gives them ("list_banks", "create_bank", ...).

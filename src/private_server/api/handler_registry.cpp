@@ -1,3 +1,4 @@
+// Binds every route-table handler name to its handler.
 #include "private_server/api/handler_registry.hpp"
 
 #include "private_server/api/account.hpp"

@@ -1,3 +1,4 @@
+// POST /api/private/activate: stores the workspace profile and imports the catalog it carries.
 #include "private_server/api/host_setup.hpp"
 
 #include <mutex>

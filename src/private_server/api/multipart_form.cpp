@@ -1,3 +1,4 @@
+// Parses multipart/form-data bodies into their parts.
 #include "private_server/api/multipart_form.hpp"
 
 #include <cctype>

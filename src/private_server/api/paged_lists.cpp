@@ -1,3 +1,4 @@
+// Paging and filter decoding shared by the host's paged lists.
 #include "private_server/api/paged_lists.hpp"
 
 #include <algorithm>

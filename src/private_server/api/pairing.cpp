@@ -1,3 +1,4 @@
+// Pairing a workstation with the host by its pairing code.
 #include "private_server/api/pairing.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Makes and checks the host's pairing codes.
 #include "private_server/api/pairing_code.hpp"
 
 #include <openssl/crypto.h>

@@ -1,3 +1,4 @@
+// Counts wrong safety passwords per device and locks a device out for a while.
 #include "private_server/api/password_tries.hpp"
 
 #include <utility>

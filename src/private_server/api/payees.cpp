@@ -1,3 +1,4 @@
+// The payee routes: list, create, update and delete.
 #include "private_server/api/payees.hpp"
 
 #include <string>

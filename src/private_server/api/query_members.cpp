@@ -1,3 +1,4 @@
+// Reads a handler's query members from the decoded pairs, refusing duplicates.
 #include "private_server/api/query_members.hpp"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Helpers the record handlers share: blank texts, stamps, text members and record defaults.
 #include "private_server/api/records.hpp"
 
 #include "support/text.hpp"

@@ -1,3 +1,4 @@
+// Checks the safety password that template changes need against the workspace's verifier.
 #include "private_server/api/safety_password.hpp"
 
 #include <openssl/crypto.h>

@@ -1,3 +1,4 @@
+// Checks a route's safety password while counting wrong guesses per device, peer and host.
 #include "private_server/api/safety_password_guard.hpp"
 
 #include "private_server/api/access_state.hpp"

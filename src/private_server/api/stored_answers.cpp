@@ -1,3 +1,4 @@
+// List answers written from stored record texts, without parsing unchanged records.
 #include "private_server/api/stored_answers.hpp"
 
 #include "private_server/api/asset_urls.hpp"

@@ -1,3 +1,4 @@
+// The template-override routes: read, store and delete a workspace's override.
 #include "private_server/api/template_overrides.hpp"
 
 #include "private_server/api/workstation_gate.hpp"

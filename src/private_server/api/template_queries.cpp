@@ -1,3 +1,4 @@
+// Decodes the queries of the template and template-override routes.
 #include "private_server/api/template_queries.hpp"
 
 #include "private_server/api/query_members.hpp"

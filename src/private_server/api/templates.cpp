@@ -1,3 +1,4 @@
+// The cheque-template routes: list by bank, save and delete.
 #include "private_server/api/templates.hpp"
 
 #include "private_server/api/asset_urls.hpp"

@@ -1,3 +1,4 @@
+// Full Unicode lower-casing of UTF-8 text, the same in every locale.
 #include "private_server/api/unicode_case.hpp"
 
 #include <unicode/locid.h>

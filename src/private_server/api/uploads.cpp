@@ -1,3 +1,4 @@
+// POST /api/app/uploads/image: stores an uploaded image under a new asset key.
 #include "private_server/api/uploads.hpp"
 
 #include <array>

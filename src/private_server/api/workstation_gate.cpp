@@ -1,3 +1,4 @@
+// Decides whether a caller is the host itself or a paired workstation, and refuses others.
 #include "private_server/api/workstation_gate.hpp"
 
 #include "support/text.hpp"

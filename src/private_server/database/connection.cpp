@@ -1,3 +1,4 @@
+// SQLite connections and statements: preparing, binding, stepping and reading columns.
 #include "private_server/database/connection.hpp"
 
 namespace tolvane::private_server {

@@ -1,3 +1,4 @@
+// Opens the Private host's store in its private folder and probes its health.
 #include "private_server/database/database.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Brings the database schema up to the current version.
 #include "private_server/database/migrations.hpp"
 
 #include <string>

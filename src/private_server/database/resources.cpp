@@ -1,3 +1,4 @@
+// Reads, writes and deletes stored records of each kind and keeps their lists.
 #include <algorithm>
 #include <array>
 #include <string>

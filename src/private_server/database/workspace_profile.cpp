@@ -1,3 +1,4 @@
+// Reads and writes the workspace profile and applies host set-up in one transaction.
 #include <string>
 
 #include "private_server/database/connection.hpp"

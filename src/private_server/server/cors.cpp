@@ -1,3 +1,4 @@
+// Which origins may call the host, and the CORS headers of answers and preflights.
 #include "private_server/server/cors.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The health routes: the storage probe with the host's uptime.
 #include "private_server/server/health.hpp"
 
 #include <cstdint>

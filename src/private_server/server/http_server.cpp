@@ -1,3 +1,4 @@
+// The HTTP server: accepts connections, reads requests, runs handlers and writes answers.
 #include "private_server/server/http_server.hpp"
 
 #include <malloc.h>

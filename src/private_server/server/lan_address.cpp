@@ -1,3 +1,4 @@
+// Finds the address other computers of the LAN reach this one at.
 #include "private_server/server/lan_address.hpp"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// Starts, stops and reports the Private host for the three host commands.
 #include "private_server/server/lifecycle.hpp"
 
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// Decodes a request's raw query string into pairs.
 #include "private_server/server/query_string.hpp"
 
 #include "support/text.hpp"

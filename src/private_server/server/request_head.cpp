@@ -1,3 +1,4 @@
+// Reads a request header's body framing and content type before routing.
 #include "private_server/server/request_head.hpp"
 
 #include <iterator>

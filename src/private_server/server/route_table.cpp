@@ -1,3 +1,4 @@
+// Every route of the Private host: its path, methods and handler names.
 #include "private_server/server/route_table.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Matches a request's method and path to its handler.
 #include "private_server/server/router.hpp"
 
 #include <optional>

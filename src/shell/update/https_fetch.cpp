@@ -1,3 +1,4 @@
+// Fetches the updater's files over verified HTTPS.
 #include "shell/update/https_fetch.hpp"
 
 #include <curl/curl.h>

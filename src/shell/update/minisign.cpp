@@ -1,3 +1,4 @@
+// Reads minisign keys and signatures and verifies a file against them.
 #include "shell/update/minisign.hpp"
 
 #include <fcntl.h>

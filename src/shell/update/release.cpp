@@ -1,3 +1,4 @@
+// Reads a release from the update server's answer and expands the endpoint's placeholders.
 #include "shell/update/release.hpp"
 
 namespace tolvane::shell::update {

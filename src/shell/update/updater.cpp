@@ -1,3 +1,4 @@
+// The self-update facility: checks, downloads, verifies and installs a newer release.
 #include "shell/update/updater.hpp"
 
 #include <fcntl.h>

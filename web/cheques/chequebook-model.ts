@@ -3,6 +3,7 @@
 import { queryOptions } from "@tanstack/react-query";
 import { listChequebooks } from "../host/records-api.ts";
 import type { Bank, ChequeTemplate } from "../app/common/records.ts";
+import { queryKeys } from "../app/common/query-keys.ts";
 
 // The host stores what the form sent and adds the chequebook's current bank and
 // template when it still has them; a removed bank or template leaves its member out.
@@ -32,11 +33,9 @@ export type ChequebookFields = {
 
 export type ChequebookUpdate = { chequebookId: string } & ChequebookFields;
 
-export const chequebooksKey = ["chequebooks"] as const;
-
 export function chequebooksQuery() {
   return queryOptions({
-    queryKey: chequebooksKey,
+    queryKey: queryKeys.chequebooks,
     queryFn: async () => {
       const { chequebooks } = await listChequebooks<StoredChequebook>();
       return Array.isArray(chequebooks) ? chequebooks : [];

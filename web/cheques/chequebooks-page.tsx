@@ -11,8 +11,9 @@ import { createChequebook, deleteChequebook, updateChequebook } from "../host/re
 import { ErrorBox } from "../app/widgets/error-box.tsx";
 import { ChequebookCard, chequebookTitle } from "./chequebook-card.tsx";
 import { ChequebookForm } from "./chequebook-form.tsx";
-import { chequebooksKey, chequebooksQuery, type StoredChequebook } from "./chequebook-model.ts";
+import { chequebooksQuery, type StoredChequebook } from "./chequebook-model.ts";
 import { errorText } from "../app/common/error-text.ts";
+import { invalidate } from "../app/common/query-keys.ts";
 
 type Step = { kind: "list" } | { kind: "add" } | { kind: "edit"; chequebook: StoredChequebook };
 
@@ -64,7 +65,7 @@ export function ChequebooksPage({
       setSaving(false);
       return;
     }
-    await queryClient.invalidateQueries({ queryKey: chequebooksKey });
+    await invalidate.chequebooks(queryClient);
     setSaving(false);
     setStep({ kind: "list" });
   };
@@ -79,7 +80,7 @@ export function ChequebooksPage({
       setRemoving(false);
       return;
     }
-    void queryClient.invalidateQueries({ queryKey: chequebooksKey });
+    void invalidate.chequebooks(queryClient);
     setRemoving(false);
     setRemoval(null);
   };

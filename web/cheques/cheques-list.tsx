@@ -36,8 +36,9 @@ import {
   type ChequesListMode,
 } from "./cheques-list-model.ts";
 import { chequeStatuses, statusChangeBody, type ChequeStatus, type StoredGeneralCheque } from "./general-cheque-model.ts";
-import { generalChequesKey, type ChequeListAnswer } from "./general-cheque-queries.ts";
+import type { ChequeListAnswer } from "./general-cheque-queries.ts";
 import { SearchableCombobox } from "./searchable-combobox.tsx";
+import { invalidate, queryKeys } from "../app/common/query-keys.ts";
 
 const titles: Record<ChequesListMode, string> = { directory: "Cheques Directory", reconciliation: "Cheques Reconciliation" };
 const emptyTexts: Record<ChequesListMode, string> = { directory: "No cheques yet", reconciliation: "No cheques to reconcile yet" };
@@ -102,12 +103,12 @@ export function ChequesList({ mode, onOpenCheque }: { mode: ChequesListMode; onO
   const queried = { ...filters, search, voucherNo, payee, status };
   const request = listRequest(queried, page, pageSize);
   const list = useQuery({
-    queryKey: ["general-cheques", mode, request],
+    queryKey: queryKeys.generalChequePage(mode, request),
     queryFn: () => listGeneralCheques<ChequeListAnswer>(request),
     placeholderData: keepPreviousData,
   });
   const chequebooks = useQuery(chequebooksQuery());
-  const payees = useQuery({ queryKey: ["payees"], queryFn: listPayees });
+  const payees = useQuery({ queryKey: queryKeys.payees, queryFn: listPayees });
 
   const change = (next: Partial<ChequeFilters>) =>
     startTransition(() => {
@@ -125,7 +126,7 @@ export function ChequesList({ mode, onOpenCheque }: { mode: ChequesListMode; onO
 
   const cheques = Array.isArray(list.data?.cheques) ? list.data.cheques : [];
   const pagination = list.data?.pagination;
-  const invalidate = () => queryClient.invalidateQueries({ queryKey: generalChequesKey });
+  const refreshCheques = () => invalidate.generalCheques(queryClient);
   // As a transition, the list stays until the entry page has loaded (no blank placeholder).
   const open = (cheque: StoredGeneralCheque) => startTransition(() => onOpenCheque(cheque as GeneralCheque));
 
@@ -136,7 +137,7 @@ export function ChequesList({ mode, onOpenCheque }: { mode: ChequesListMode; onO
       await deleteGeneralCheque(deletion.id);
       setPage((current) => pageAfterDelete(current, cheques.length));
       setDeletion(null);
-      void invalidate();
+      void refreshCheques();
     } catch (failure) {
       toast.error(errorText(failure, "Failed to delete cheque."));
     } finally {
@@ -148,7 +149,7 @@ export function ChequesList({ mode, onOpenCheque }: { mode: ChequesListMode; onO
     setChangingId(cheque.id);
     try {
       await saveGeneralCheque(statusChangeBody(cheque, next));
-      await invalidate();
+      await refreshCheques();
     } catch (failure) {
       toast.error(errorText(failure, "Failed to update cheque status."));
     } finally {

@@ -47,9 +47,10 @@ import {
   type ChequeForm,
   type StoredGeneralCheque,
 } from "./general-cheque-model.ts";
-import { chequebookChequesQuery, generalChequesKey } from "./general-cheque-queries.ts";
+import { chequebookChequesQuery } from "./general-cheque-queries.ts";
 import { PaymentDetailsTable } from "./payment-details-table.tsx";
 import { RemovedChequebookNotice } from "./removed-chequebook-notice.tsx";
+import { invalidate } from "../app/common/query-keys.ts";
 
 // The editor and the spreadsheet reader are large: fetched when first opened, so the page
 // itself shows at once.
@@ -173,7 +174,7 @@ function ChequeEntryForm({
   const cheque = chequeToDraw(effective, form, amount);
   const normalizedPayee = normalizeName(form.payee);
 
-  const invalidate = () => queryClient.invalidateQueries({ queryKey: generalChequesKey });
+  const refreshCheques = () => invalidate.generalCheques(queryClient);
 
   const save = async (): Promise<boolean> => {
     setSaving(true);
@@ -188,7 +189,7 @@ function ChequeEntryForm({
           chosenNumber: Number.isInteger(saved.chequeNumber) ? String(saved.chequeNumber) : "",
         }));
       }
-      void invalidate();
+      void refreshCheques();
       return true;
     } catch (failure) {
       toast.error(errorText(failure, "Failed to save cheque."));
@@ -217,7 +218,7 @@ function ChequeEntryForm({
     try {
       if (!form.savedId) throw new Error("Save the cheque before deleting it.");
       await deleteGeneralCheque(form.savedId);
-      void invalidate();
+      void refreshCheques();
       toast.success("Cheque deleted.");
       setConfirm(null);
       onBack();

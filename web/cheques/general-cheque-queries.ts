@@ -4,9 +4,7 @@ import { queryOptions } from "@tanstack/react-query";
 import { listGeneralCheques } from "../host/records-api.ts";
 import type { Pagination } from "../app/common/records.ts";
 import type { StoredGeneralCheque } from "./general-cheque-model.ts";
-
-export const generalChequesKey = ["general-cheques"] as const;
-export const chequebookChequesKey = (chequebookId: string) => ["general-cheques", chequebookId] as const;
+import { queryKeys } from "../app/common/query-keys.ts";
 
 export interface ChequeListAnswer {
   cheques: StoredGeneralCheque[];
@@ -35,7 +33,7 @@ export async function listAllChequesOf(chequebookId: string, listPage: ListPage 
 
 export function chequebookChequesQuery(chequebookId: string) {
   return queryOptions({
-    queryKey: chequebookChequesKey(chequebookId),
+    queryKey: queryKeys.chequebookCheques(chequebookId),
     queryFn: () => listAllChequesOf(chequebookId),
   });
 }

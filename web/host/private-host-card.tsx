@@ -8,8 +8,7 @@ import { Button } from "../app/ui/button.tsx";
 import { Card, CardContent, CardHeader, CardTitle } from "../app/ui/card.tsx";
 import { Switch } from "../app/ui/switch.tsx";
 import { privateServerStatus, setLanSharing, type PrivateServerStatus } from "./native-host.ts";
-
-export const privateHostStatusKey = ["private-host", "status"] as const;
+import { queryKeys } from "../app/common/query-keys.ts";
 
 // The pairing code is replaced after repeated wrong codes, so the card looks again now
 // and then while it shows one.
@@ -18,7 +17,7 @@ const pairingCodeRefreshMs = 15_000;
 export function PrivateHostCard() {
   const queryClient = useQueryClient();
   const { data: status } = useQuery({
-    queryKey: privateHostStatusKey,
+    queryKey: queryKeys.privateHostStatus,
     queryFn: privateServerStatus,
     refetchInterval: (query) => (query.state.data?.lanAccess ? pairingCodeRefreshMs : false),
   });
@@ -30,7 +29,7 @@ export function PrivateHostCard() {
     setChanging(true);
     try {
       const next = await setLanSharing(lanAccess);
-      queryClient.setQueryData<PrivateServerStatus>(privateHostStatusKey, next);
+      queryClient.setQueryData<PrivateServerStatus>(queryKeys.privateHostStatus, next);
       toast.success(
         next.lanAccess ? "Other workstations on this network can now connect." : "This host is no longer reachable from the network.",
       );

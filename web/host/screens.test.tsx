@@ -8,10 +8,11 @@ import { getRuntimeConfig, saveRuntimeConfig } from "../app/services/runtime-con
 import { loadWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { CatalogSyncToast } from "./catalog-sync-toast.tsx";
 import { abortCatalogSync } from "./catalog-sync.ts";
-import { PrivateHostCard, privateHostStatusKey } from "./private-host-card.tsx";
+import { PrivateHostCard } from "./private-host-card.tsx";
 import { PrivateHostUnavailableScreen } from "./private-host-unavailable-screen.tsx";
 import { installFakeFetch, jsonResponse } from "./testing/fake-network.ts";
 import { WorkspaceSetupScreen } from "./workspace-setup-screen.tsx";
+import { queryKeys } from "../app/common/query-keys.ts";
 
 vi.mock("../app/services/bridge.ts", () => ({ invoke: vi.fn(), isDesktopShell: () => true }));
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
@@ -163,7 +164,7 @@ describe("PrivateHostCard", () => {
     expect(screen.getByText("K7PQ2MXD")).toBeInTheDocument();
     expect(toggle).toBeChecked();
     expect(getRuntimeConfig().lanSharing).toBe(true);
-    expect(client.getQueryData(privateHostStatusKey)).toEqual(sharing);
+    expect(client.getQueryData(queryKeys.privateHostStatus)).toEqual(sharing);
     expect(toast.success).toHaveBeenCalledWith("Other workstations on this network can now connect.");
   });
 

@@ -48,8 +48,7 @@ import { ChequeJobTable } from "./cheque-job-table.tsx";
 import { hasUnsavedChanges, initialJobEditorState, jobEditorReducer } from "./job-editor-state.ts";
 import { ImportChequesDialog } from "./import/import-cheques-dialog.tsx";
 import { useJobTemplate, type JobTemplate } from "./use-job-template.ts";
-
-export const savedJobsKey = ["cheque-jobs"] as const;
+import { invalidate } from "../app/common/query-keys.ts";
 
 export interface ChequeJobEditorProps {
   bank: Bank;
@@ -207,7 +206,7 @@ function JobEditorPage({
       return false;
     }
     dispatch({ type: "saved", values: saved, jobId });
-    void queryClient.invalidateQueries({ queryKey: savedJobsKey });
+    void invalidate.chequeJobs(queryClient);
     return true;
   };
 

@@ -16,8 +16,8 @@ import {
   voucherCompanyName,
   voucherTitle,
 } from "../printing/voucher-model.ts";
-import { paymentVouchersKey } from "../printing/voucher-record.ts";
 import { ErrorBox } from "../app/widgets/error-box.tsx";
+import { queryKeys } from "../app/common/query-keys.ts";
 import {
   cardFacts,
   savedVoucherCheques,
@@ -95,7 +95,7 @@ function VoucherRow({ voucher, onOpen }: { voucher: StoredVoucher; onOpen: () =>
 
 export function PaymentVouchersPage({ registration }: { registration: WorkspaceProfile }) {
   const { data, error, isPending } = useQuery({
-    queryKey: paymentVouchersKey,
+    queryKey: queryKeys.paymentVouchers,
     queryFn: () => listVouchers<StoredVoucher>(),
   });
   const [viewed, setViewed] = useState<StoredVoucher | null>(null);

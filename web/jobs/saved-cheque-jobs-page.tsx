@@ -14,6 +14,7 @@ import { Input } from "../app/ui/input.tsx";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../app/ui/select.tsx";
 import { deleteChequeJob, listChequeJobs } from "../host/records-api.ts";
 import { ErrorBox } from "../app/widgets/error-box.tsx";
+import { invalidate, queryKeys } from "../app/common/query-keys.ts";
 import {
   allBanks,
   cardFacts,
@@ -36,7 +37,6 @@ interface ChequeJobsAnswer {
   pagination?: Pagination;
 }
 
-export const chequeJobsKey = "cheque-jobs";
 const pageSizes = [10, 20, 50];
 
 // The editor needs the job's bank and template; a stored job without them cannot open.
@@ -114,7 +114,7 @@ export function SavedChequeJobsPage({ onOpenJob }: { onOpenJob: (job: ChequeJob)
   const search = useDeferredValue(filters.search.trim());
   const query = savedJobsQuery({ ...filters, search }, page, pageSize);
   const { data, error, isPending, isFetching } = useQuery({
-    queryKey: [chequeJobsKey, query],
+    queryKey: queryKeys.chequeJobPage(query),
     queryFn: () => listChequeJobs<ChequeJobsAnswer>(query),
     placeholderData: keepPreviousData,
   });
@@ -148,7 +148,7 @@ export function SavedChequeJobsPage({ onOpenJob }: { onOpenJob: (job: ChequeJob)
       return;
     }
     if (jobs.length === 1 && page > 1) setPage(page - 1);
-    await queryClient.invalidateQueries({ queryKey: [chequeJobsKey] });
+    await invalidate.chequeJobs(queryClient);
     setDeletingId(null);
     setRemoval(null);
   };

@@ -7,13 +7,12 @@ import { Badge } from "../app/ui/badge.tsx";
 import { Button } from "../app/ui/button.tsx";
 import { cn } from "../app/ui/cn.ts";
 import { loadPrinterInventory, type PrinterInventory } from "./printer-inventory.ts";
-
-export const systemPrintersKey = ["system-printers"] as const;
+import { queryKeys } from "../app/common/query-keys.ts";
 
 const boxClass = "rounded-[1.25rem] border border-theme-100/80 px-4 py-3 text-sm";
 
 export function PrintersCard() {
-  const query = useQuery({ queryKey: systemPrintersKey, queryFn: loadPrinterInventory, enabled: false });
+  const query = useQuery({ queryKey: queryKeys.systemPrinters, queryFn: loadPrinterInventory, enabled: false });
   const { data: inventory, error, isFetching } = query;
   const loadedOnce = inventory !== undefined || error !== null || query.failureCount > 0;
 

@@ -9,8 +9,9 @@ import { loadWorkspaceProfile, type WorkspaceProfile } from "../app/services/wor
 import { signIn } from "../templates/testing/fake-records-host.ts";
 import { PaymentVoucherDialog, type PaymentVoucherDialogProps } from "./voucher-dialog.tsx";
 import type { PaymentVoucher } from "../jobs/cheque-job-record.ts";
-import { paymentVouchersKey, type PaymentVouchersAnswer } from "./voucher-record.ts";
+import type { PaymentVouchersAnswer } from "./voucher-record.ts";
 import type { VoucherCheque } from "./voucher-model.ts";
+import { queryKeys } from "../app/common/query-keys.ts";
 
 const cheques = (count: number, extra: (index: number) => Partial<VoucherCheque> = () => ({})): VoucherCheque[] =>
   Array.from({ length: count }, (_, index) => ({
@@ -141,7 +142,7 @@ describe("saving", () => {
 
   it("sends the voucher once per click and puts the saved record at the front of the cached list", async () => {
     const older = { ...saved({ voucherNo: "old" }), id: "v-0" } as unknown as PaymentVoucher;
-    client.setQueryData<PaymentVouchersAnswer>(paymentVouchersKey, { jobs: [older] });
+    client.setQueryData<PaymentVouchersAnswer>(queryKeys.paymentVouchers, { jobs: [older] });
     const calls = installFakeFetch((call) =>
       call.method === "POST" ? jsonResponse(200, { job: saved(call.json as Record<string, unknown>) }) : jsonResponse(200, { jobs: [] }),
     );
@@ -170,18 +171,18 @@ describe("saving", () => {
         { number: 2, date: "02/01/2026", amount: "1,000.25", payee: "Palm Estates", remarks: "" },
       ],
     });
-    expect(client.getQueryData<PaymentVouchersAnswer>(paymentVouchersKey)!.jobs.map((job) => job.id)).toEqual(["v-1", "v-0"]);
+    expect(client.getQueryData<PaymentVouchersAnswer>(queryKeys.paymentVouchers)!.jobs.map((job) => job.id)).toEqual(["v-1", "v-0"]);
   });
 
   it("keeps the cached list free of a second copy of the same record", async () => {
     installFakeFetch(() => jsonResponse(200, { job: saved({}) }));
-    client.setQueryData<PaymentVouchersAnswer>(paymentVouchersKey, { jobs: [] });
+    client.setQueryData<PaymentVouchersAnswer>(queryKeys.paymentVouchers, { jobs: [] });
     showDialog();
     await userEvent.click(screen.getByRole("button", { name: "Save" }));
     await screen.findByText("Payment voucher saved.");
     await userEvent.click(screen.getByRole("button", { name: "Save" }));
     await screen.findByText("Payment voucher saved.");
-    expect(client.getQueryData<PaymentVouchersAnswer>(paymentVouchersKey)!.jobs.map((job) => job.id)).toEqual(["v-1"]);
+    expect(client.getQueryData<PaymentVouchersAnswer>(queryKeys.paymentVouchers)!.jobs.map((job) => job.id)).toEqual(["v-1"]);
   });
 
   it.each([
@@ -196,7 +197,7 @@ describe("saving", () => {
     const footerNote = await screen.findByRole(note === "This payment voucher job is already saved." ? "status" : "alert");
     expect(footerNote).toHaveTextContent(note);
     expect(onOpenChange).not.toHaveBeenCalled();
-    expect(client.getQueryData(paymentVouchersKey)).toBeUndefined();
+    expect(client.getQueryData(queryKeys.paymentVouchers)).toBeUndefined();
   });
 
   it("clears the note when closed", async () => {

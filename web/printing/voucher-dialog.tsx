@@ -24,7 +24,8 @@ import {
   type VoucherDetails,
 } from "./voucher-model.ts";
 import type { PaymentVoucher } from "../jobs/cheque-job-record.ts";
-import { paymentVouchersKey, withSavedVoucher, type PaymentVouchersAnswer } from "./voucher-record.ts";
+import { withSavedVoucher, type PaymentVouchersAnswer } from "./voucher-record.ts";
+import { invalidate, queryKeys } from "../app/common/query-keys.ts";
 
 export interface VoucherPrintDeckProps {
   active: boolean;
@@ -179,10 +180,10 @@ export function PaymentVoucherDialog(props: PaymentVoucherDialogProps) {
       // The host answers the stored record, or (another service) none for a voucher it already holds.
       const saved = (answer?.job ?? null) as PaymentVoucher | null;
       if (saved) {
-        queryClient.setQueryData<PaymentVouchersAnswer>(paymentVouchersKey, (cached) =>
+        queryClient.setQueryData<PaymentVouchersAnswer>(queryKeys.paymentVouchers, (cached) =>
           withSavedVoucher(cached, saved),
         );
-        void queryClient.invalidateQueries({ queryKey: paymentVouchersKey });
+        void invalidate.paymentVouchers(queryClient);
       }
       setSaveState({ kind: "saved", withRecord: saved !== null });
     } catch (failure) {

@@ -2,8 +2,6 @@
 // front once.
 import type { PaymentVoucher } from "../jobs/cheque-job-record.ts";
 
-export const paymentVouchersKey = ["payment-vouchers"] as const;
-
 export interface PaymentVouchersAnswer {
   jobs: PaymentVoucher[];
 }

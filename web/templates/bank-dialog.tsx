@@ -11,8 +11,8 @@ import { Input } from "../app/ui/input.tsx";
 import { Label } from "../app/ui/label.tsx";
 import { bankName } from "./bank-logo.tsx";
 import type { Bank } from "../app/common/records.ts";
-import { banksKey } from "./template-queries.ts";
 import { errorText } from "../app/common/error-text.ts";
+import { invalidate } from "../app/common/query-keys.ts";
 
 interface BankForm {
   name: string;
@@ -126,7 +126,7 @@ export function BankDialog({
       change({ error: errorText(error, "Failed to save bank."), saving: false });
       return;
     }
-    void queryClient.invalidateQueries({ queryKey: banksKey });
+    void invalidate.banks(queryClient);
     setForm(freshForm(bank));
     onOpenChange(false);
   };

@@ -8,7 +8,7 @@ import { loadWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import type { Bank } from "../app/common/records.ts";
 import { bankName } from "./bank-logo.tsx";
 import { GuardedDeleteDialog } from "./guarded-delete-dialog.tsx";
-import { banksKey } from "./template-queries.ts";
+import { invalidate } from "../app/common/query-keys.ts";
 
 const count = (value: unknown) => (typeof value === "number" && Number.isFinite(value) ? value : 0);
 const holdsTemplates = (bank: Bank) => count(bank.templateCount) > 0 || count(bank.customTemplateCount) > 0;
@@ -24,7 +24,7 @@ export function DeleteBankDialog({ bank, onClose }: { bank: Bank | null; onClose
       remove={async (password) => {
         if (bank) await deleteBank(bank.id, password);
       }}
-      onDeleted={() => void queryClient.invalidateQueries({ queryKey: banksKey })}
+      onDeleted={() => void invalidate.banks(queryClient)}
       onClose={onClose}
       failureFallback="Failed to delete bank."
       reportFailure={(message) => toast.error(message)}

@@ -5,7 +5,7 @@ import { deleteTemplate } from "../host/records-api.ts";
 import { loadWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import type { ChequeTemplate } from "../app/common/records.ts";
 import { GuardedDeleteDialog } from "./guarded-delete-dialog.tsx";
-import { banksKey, templatesKey } from "./template-queries.ts";
+import { invalidate } from "../app/common/query-keys.ts";
 
 export function DeleteTemplateDialog({
   template,
@@ -31,8 +31,8 @@ export function DeleteTemplateDialog({
         if (template) await deleteTemplate(template.id, password);
       }}
       onDeleted={() => {
-        void queryClient.invalidateQueries({ queryKey: banksKey });
-        void queryClient.invalidateQueries({ queryKey: templatesKey(bankId) });
+        void invalidate.banks(queryClient);
+        void invalidate.bankTemplates(queryClient, bankId);
       }}
       onClose={onClose}
       failureFallback="Failed to delete template."

@@ -4,30 +4,27 @@
 import { queryOptions } from "@tanstack/react-query";
 import { getOverride, listBanks, listTemplates } from "../host/records-api.ts";
 import type { Bank, ChequeTemplate, TemplateOverride } from "../app/common/records.ts";
-
-export const banksKey = ["banks"] as const;
-export const templatesKey = (bankId: string) => ["cheque-templates", bankId] as const;
-export const overrideKey = (templateId: string) => ["template-override", templateId] as const;
+import { queryKeys } from "../app/common/query-keys.ts";
 
 const listOf = <T>(value: T[] | undefined): T[] => (Array.isArray(value) ? value : []);
 
 export function banksQuery() {
   return queryOptions({
-    queryKey: banksKey,
+    queryKey: queryKeys.banks,
     queryFn: async () => listOf((await listBanks<Bank>()).banks),
   });
 }
 
 export function templatesQuery(bankId: string) {
   return queryOptions({
-    queryKey: templatesKey(bankId),
+    queryKey: queryKeys.bankTemplates(bankId),
     queryFn: async () => listOf((await listTemplates<ChequeTemplate>(bankId)).templates),
   });
 }
 
 export function overrideQuery(templateId: string) {
   return queryOptions({
-    queryKey: overrideKey(templateId),
+    queryKey: queryKeys.templateOverride(templateId),
     queryFn: async () => (await getOverride<TemplateOverride>(templateId)).override ?? null,
   });
 }

@@ -24,6 +24,7 @@ import { AppSidebar } from "../sidebar/app-sidebar.tsx";
 import { TestBadge } from "./test-badge.tsx";
 import { RenderFaultBoundary } from "./render-fault-boundary.tsx";
 import { renderView, type ViewCallbacks } from "./view-switch.tsx";
+import { invalidate } from "../common/query-keys.ts";
 import {
   clearWorkspaceProfile,
   loadWorkspaceProfile,
@@ -81,8 +82,7 @@ export function AppShell() {
       if (status.status === "complete") {
         dispatch({ type: "catalog-sync", status: null });
         toast.success("Offline banks and cheque templates are ready.");
-        void queryClient.invalidateQueries({ queryKey: ["banks"] });
-        void queryClient.invalidateQueries({ queryKey: ["cheque-templates"] });
+        void invalidate.banksAndTemplates(queryClient);
       } else {
         dispatch({ type: "catalog-sync", status });
       }

@@ -19,16 +19,16 @@ import { Button } from "../ui/button.tsx";
 import { cn } from "../ui/cn.ts";
 import { useFrameServices } from "../frame/frame-services.tsx";
 import { SettingsInfoRow } from "./settings-info-row.tsx";
+import { invalidate, queryKeys } from "../common/query-keys.ts";
 
 // Every bank's template list is included, also the lists no screen shows now. A
 // refetch that fails rejects, so the user hears of it.
 export async function refreshBanksAndTemplates(client: QueryClient): Promise<void> {
   const failLoudly = { throwOnError: true };
   await Promise.all([
-    client.invalidateQueries({ queryKey: ["banks"] }),
-    client.invalidateQueries({ queryKey: ["cheque-templates"] }),
-    client.refetchQueries({ queryKey: ["banks"] }, failLoudly),
-    client.refetchQueries({ queryKey: ["cheque-templates"] }, failLoudly),
+    invalidate.banksAndTemplates(client),
+    client.refetchQueries({ queryKey: queryKeys.banks }, failLoudly),
+    client.refetchQueries({ queryKey: queryKeys.templates }, failLoudly),
   ]);
 }
 

@@ -8,8 +8,9 @@ import { Card, CardHeader } from "../../app/ui/card.tsx";
 import { bankName } from "../bank-logo.tsx";
 import { errorText } from "../../app/common/error-text.ts";
 import type { Bank, ChequeTemplate } from "../../app/common/records.ts";
-import { banksKey, banksQuery } from "../template-queries.ts";
+import { banksQuery } from "../template-queries.ts";
 import { TemplateCreator } from "./template-creator.tsx";
+import { invalidate } from "../../app/common/query-keys.ts";
 
 export function TemplateCreatorPage({ bank, template, onBack }: { bank: Bank; template?: ChequeTemplate | null; onBack: () => void }) {
   const queryClient = useQueryClient();
@@ -18,7 +19,7 @@ export function TemplateCreatorPage({ bank, template, onBack }: { bank: Bank; te
   if (isPending) return <LoadingScreen title={editing ? "Edit Template" : "Create Template"} />;
 
   const saved = async () => {
-    await Promise.all([queryClient.invalidateQueries({ queryKey: banksKey }), queryClient.invalidateQueries({ queryKey: ["cheque-templates"] })]);
+    await invalidate.banksAndTemplates(queryClient);
     onBack();
   };
 

@@ -3,7 +3,7 @@
 import type { QueryClient } from "@tanstack/react-query";
 import { deleteOverride, saveOverride } from "../../host/records-api.ts";
 import type { ChequeTemplate, TemplateOverride } from "../../app/common/records.ts";
-import { overrideKey, templatesKey } from "../template-queries.ts";
+import { invalidate, queryKeys } from "../../app/common/query-keys.ts";
 
 type OverriddenTemplate = Pick<ChequeTemplate, "id" | "bankId">;
 
@@ -15,13 +15,13 @@ export async function saveTemplateOverride(
   const sent: TemplateOverride = { templateId: template.id, fontSize: edited.fontSize, fields: edited.fields };
   const { override } = await saveOverride(sent);
   const stored = override ?? sent;
-  queryClient.setQueryData(overrideKey(template.id), stored);
-  await queryClient.invalidateQueries({ queryKey: templatesKey(template.bankId) });
+  queryClient.setQueryData(queryKeys.templateOverride(template.id), stored);
+  await invalidate.bankTemplates(queryClient, template.bankId);
   return stored;
 }
 
 export async function resetTemplateOverride(queryClient: QueryClient, template: OverriddenTemplate): Promise<void> {
   await deleteOverride(template.id);
-  queryClient.setQueryData(overrideKey(template.id), null);
-  await queryClient.invalidateQueries({ queryKey: templatesKey(template.bankId) });
+  queryClient.setQueryData(queryKeys.templateOverride(template.id), null);
+  await invalidate.bankTemplates(queryClient, template.bankId);
 }

@@ -9,10 +9,10 @@ import { toast } from "sonner";
 import { jsonResponse } from "../../host/testing/fake-network.ts";
 import { defaultTemplateFields } from "../template-model.ts";
 import { type TemplateOverride } from "../../app/common/records.ts";
-import { overrideKey, templatesKey } from "../template-queries.ts";
 import { sampleTemplate } from "../testing/sample-template.ts";
 import { installRecordsHost, signIn } from "../testing/fake-records-host.ts";
 import { TemplateOverrideDialog, type PendingOverride } from "./template-override-dialog.tsx";
+import { queryKeys } from "../../app/common/query-keys.ts";
 
 const template = sampleTemplate({ fields: defaultTemplateFields(), chequeWidthMm: 203.2 });
 const stored: TemplateOverride = { templateId: "t-1", fontSize: 20, fields: [{ ...defaultTemplateFields()[7]!, x: 0.3 }] };
@@ -24,8 +24,8 @@ function setUp() {
   const queryClient = new QueryClient();
   const cachedList = [structuredClone(template)];
   const frozen = structuredClone(cachedList);
-  queryClient.setQueryData(templatesKey("b-1"), cachedList);
-  queryClient.setQueryData(overrideKey("t-1"), stored);
+  queryClient.setQueryData(queryKeys.bankTemplates("b-1"), cachedList);
+  queryClient.setQueryData(queryKeys.templateOverride("t-1"), stored);
   const pending: (PendingOverride | null)[] = [];
   const onApplied = vi.fn();
   const onReset = vi.fn();
@@ -66,11 +66,11 @@ describe("Edit Template", () => {
     expect(sent.templateId).toBe("t-1");
     expect(sent.fontSize).toBe(21);
     expect(sent.fields.find((field) => field.key === "memo")?.x).toBe(0.3);
-    expect(queryClient.getQueryData(overrideKey("t-1"))).toEqual(sent);
+    expect(queryClient.getQueryData(queryKeys.templateOverride("t-1"))).toEqual(sent);
     expect(success).toHaveBeenCalledWith("Template updated.");
     expect(pending.map((change) => change?.override?.fontSize ?? change)).toEqual([21, null]);
     // The list is fetched again when next shown; the object that was cached is left as it was.
-    expect(queryClient.getQueryState(templatesKey("b-1"))?.isInvalidated).toBe(true);
+    expect(queryClient.getQueryState(queryKeys.bankTemplates("b-1"))?.isInvalidated).toBe(true);
     expect(cachedList).toEqual(frozen);
   });
 
@@ -80,7 +80,7 @@ describe("Edit Template", () => {
     await userEvent.click(await screen.findByRole("button", { name: "Reset" }));
     await waitFor(() => expect(onReset).toHaveBeenCalledTimes(1));
     expect(host.writes()).toEqual(["DELETE /api/app/template-overrides"]);
-    expect(queryClient.getQueryData(overrideKey("t-1"))).toBeNull();
+    expect(queryClient.getQueryData(queryKeys.templateOverride("t-1"))).toBeNull();
     expect(pending).toEqual([{ templateId: "t-1", override: null }, null]);
   });
 
@@ -94,7 +94,7 @@ describe("Edit Template", () => {
     host.routes[`${method} /api/app/template-overrides`] = () => jsonResponse(404, answer);
     await userEvent.click(await screen.findByRole("button", { name: button }));
     await waitFor(() => expect(failure).toHaveBeenCalledWith(message));
-    expect(queryClient.getQueryData(overrideKey("t-1"))).toBe(stored);
+    expect(queryClient.getQueryData(queryKeys.templateOverride("t-1"))).toBe(stored);
     expect(onApplied).not.toHaveBeenCalled();
     expect(onReset).not.toHaveBeenCalled();
     expect(pending.at(-1)).toBeNull();

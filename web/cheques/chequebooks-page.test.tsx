@@ -14,6 +14,7 @@ import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 import { hostBase, heldAnswer, signIn } from "../templates/testing/fake-records-host.ts";
 import { ChequebooksPage } from "./chequebooks-page.tsx";
 import { installChequebookHost, type FakeChequebookHost, type SavedChequebook } from "./testing/fake-chequebook-host.ts";
+import { blankPages, blankScreens, noPayees } from "../app/test-support/frame-stand-ins.ts";
 
 const banks: Bank[] = [
   { id: "b-enbd", name: "Emirates NBD", source: "catalog", templateCount: 2 },
@@ -354,8 +355,10 @@ describe("inside the frame", () => {
         stopPrivateServer: async () => ({}),
         abortCatalogSync: () => {},
       },
-      screens: {},
+      payees: noPayees,
+      screens: blankScreens,
       pages: {
+        ...blankPages,
         ChequebooksPage: defaultFrameServices.pages.ChequebooksPage,
         GeneralChequeEntry: ({ chequebook }) => <p>Entry for {chequebook.id} on {chequebook.template?.id}</p>,
       },

@@ -16,6 +16,7 @@ import { signIn } from "../templates/testing/fake-records-host.ts";
 import { chequePicture } from "../testing/cheque-picture.ts";
 import { box, hasOwnText, isShown, layoutChecks, overlaps, pageRoot, ready, screenshotsIn, settle, textHolders } from "../testing/layout-checks.ts";
 import { installChequebookHost, type SavedChequebook } from "./testing/fake-chequebook-host.ts";
+import { blankPages, blankScreens, noPayees } from "../app/test-support/frame-stand-ins.ts";
 
 const shoot = screenshotsIn("../test-results/chequebooks");
 
@@ -68,8 +69,9 @@ async function showFrame(width: number) {
       stopPrivateServer: async () => ({}),
       abortCatalogSync: () => {},
     },
-    screens: {},
-    pages: { ChequebooksPage: defaultFrameServices.pages.ChequebooksPage },
+    payees: noPayees,
+    screens: blankScreens,
+    pages: { ...blankPages, ChequebooksPage: defaultFrameServices.pages.ChequebooksPage },
   };
   render(
     <QueryClientProvider client={new QueryClient()}>

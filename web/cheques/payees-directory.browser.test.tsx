@@ -15,6 +15,7 @@ import { ThemeProvider } from "../app/frame/theme.tsx";
 import { loadWorkspaceProfile, saveWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { box, isShown, layoutChecks, screenshotsIn, settle, textHolders } from "../testing/layout-checks.ts";
 import { PayeesDirectory } from "./payees-directory.tsx";
+import { blankPages, blankScreens } from "../app/test-support/frame-stand-ins.ts";
 
 const shoot = screenshotsIn("../test-results/payees");
 
@@ -52,8 +53,8 @@ async function showDirectory(width: number) {
       // Never settles, so the confirmation can be looked at while the delete runs.
       deletePayee: () => new Promise(() => {}),
     },
-    screens: {},
-    pages: { PayeesDirectory },
+    screens: blankScreens,
+    pages: { ...blankPages, PayeesDirectory },
   };
   render(
     <QueryClientProvider client={new QueryClient()}>

@@ -10,6 +10,7 @@ import { defaultFrameServices, FrameServicesProvider } from "../app/frame/frame-
 import { saveRuntimeConfig } from "../app/services/runtime-config.ts";
 import { loadWorkspaceProfile, saveWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { installFakeFetch, jsonResponse, type FetchCall } from "../host/testing/fake-network.ts";
+import { blankScreens } from "../app/test-support/frame-stand-ins.ts";
 
 type Stored = Record<string, unknown> & { id: string; name: string };
 
@@ -61,7 +62,7 @@ async function openDirectory() {
       stopPrivateServer: async () => ({}),
       abortCatalogSync: () => {},
     },
-    screens: {},
+    screens: blankScreens,
   };
   render(
     <QueryClientProvider client={new QueryClient()}>

@@ -15,6 +15,7 @@ import type { ChequeTemplate, TemplateField, TemplateOverride } from "../app/com
 import { installRecordsHost, signIn, type FakeRecordsHost } from "../templates/testing/fake-records-host.ts";
 import { ChequeJobEditor, type ChequeJobEditorProps } from "./cheque-job-editor.tsx";
 import type { ChequeJobSaveBody } from "./cheque-job-record.ts";
+import { blankPages, blankScreens, noPayees } from "../app/test-support/frame-stand-ins.ts";
 
 vi.mock("../printing/cheque-raster.ts", () => ({ renderChequeImage: vi.fn() }));
 
@@ -349,8 +350,9 @@ describe("in the app frame", () => {
         stopPrivateServer: async () => ({}),
         abortCatalogSync: () => {},
       },
-      screens: {},
-      pages: { ChooseBankPage, TemplateChooser, TemplatesAndBanksPage, ChequeJobEditor: Editor },
+      payees: noPayees,
+      screens: blankScreens,
+      pages: { ...blankPages, ChooseBankPage, TemplateChooser, TemplatesAndBanksPage, ChequeJobEditor: Editor },
     };
     render(
       <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>

@@ -12,6 +12,7 @@ import { ChooseBankPage } from "./choose-bank-page.tsx";
 import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 import { TemplateChooser } from "./template-chooser.tsx";
 import { hostBase, installRecordsHost, signIn, type FakeRecordsHost } from "./testing/fake-records-host.ts";
+import { blankPages, blankScreens, noPayees } from "../app/test-support/frame-stand-ins.ts";
 
 const banks: Bank[] = [
   { id: "b-cat", name: "Emirates NBD", source: "catalog", isUserBank: false, templateCount: 3, customTemplateCount: 0 },
@@ -151,8 +152,10 @@ describe("in the app frame", () => {
         stopPrivateServer: async () => ({}),
         abortCatalogSync: () => {},
       },
-      screens: {},
+      payees: noPayees,
+      screens: blankScreens,
       pages: {
+        ...blankPages,
         ChooseBankPage: bankPage,
         TemplateChooser: chooser,
         TemplatesAndBanksPage,

@@ -16,6 +16,7 @@ import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 import { installRecordsHost, signIn } from "./testing/fake-records-host.ts";
 import { chequePicture } from "../testing/cheque-picture.ts";
 import { box, isShown, layoutChecks, pageRoot, ready, screenshotsIn, settle, textHolders } from "../testing/layout-checks.ts";
+import { blankPages, blankScreens, noPayees } from "../app/test-support/frame-stand-ins.ts";
 
 const shoot = screenshotsIn("../test-results/templates");
 
@@ -63,8 +64,9 @@ async function showFrame(view: "Templates & Banks" | "Print Cheques", width: num
       stopPrivateServer: async () => ({}),
       abortCatalogSync: () => {},
     },
-    screens: {},
-    pages: { ChooseBankPage, TemplateChooser, TemplatesAndBanksPage },
+    payees: noPayees,
+    screens: blankScreens,
+    pages: { ...blankPages, ChooseBankPage, TemplateChooser, TemplatesAndBanksPage },
   };
   render(
     <QueryClientProvider client={new QueryClient()}>

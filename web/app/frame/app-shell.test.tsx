@@ -11,6 +11,7 @@ import { getRuntimeConfig, runtimeConfigKey, saveRuntimeConfig } from "../servic
 import { ThemeProvider } from "./theme.tsx";
 import { Toaster } from "./toaster.tsx";
 import { loadWorkspaceProfile, saveWorkspaceProfile, workspaceProfileKey } from "../services/workspace-profile.ts";
+import { blankPages, blankScreens } from "../test-support/frame-stand-ins.ts";
 
 interface Deferred<T> {
   promise: Promise<T>;
@@ -59,9 +60,11 @@ const screens: FrameScreens = {
     );
   },
   CatalogSyncToast: ({ status }) => <div data-testid="catalog">{status ? JSON.stringify(status) : ""}</div>,
+  UpdateDialog: blankScreens.UpdateDialog,
 };
 
 const pages: FramePages = {
+  ...blankPages,
   ChooseBankPage: () => {
     const [draft, setDraft] = useState("");
     return <input aria-label="Draft" value={draft} onChange={(event) => setDraft(event.target.value)} />;
@@ -84,7 +87,7 @@ const pages: FramePages = {
 
 const payee = (id: string, name: string): Payee => ({ id, name, phone: null, address: null, createdAt: "", updatedAt: "" });
 
-function setup(options: { host?: Partial<HostServices>; payees?: Partial<PayeeServices>; pages?: FramePages } = {}) {
+function setup(options: { host?: Partial<HostServices>; payees?: Partial<PayeeServices>; pages?: Partial<FramePages> } = {}) {
   const host: HostServices = {
     startupConnect: vi.fn(() => new Promise<ValidationAnswer>(() => {})),
     stopPrivateServer: vi.fn(async () => ({})),

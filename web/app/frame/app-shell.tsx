@@ -127,7 +127,7 @@ export function AppShell() {
 
   const payeesReady = state.profile !== null && !state.isValidating;
   useEffect(() => {
-    if (!payeesReady || !payeeServices) return;
+    if (!payeesReady) return;
     let current = true;
     payeeServices.listPayees().then(
       (payees) => {
@@ -214,12 +214,8 @@ export function AppShell() {
     [leaveGuard],
   );
 
-  const callbacks = useMemo<ViewCallbacks>(() => {
-    const payeesOrFail = () => {
-      if (!payeeServices) throw new Error("Payees are not available in this build.");
-      return payeeServices;
-    };
-    return {
+  const callbacks = useMemo<ViewCallbacks>(
+    () => ({
       onSelectBank: (bank) => dispatch({ type: "select-bank", bank }),
       onSelectTemplate: (template) => dispatch({ type: "select-template", template }),
       onBack: () => dispatch({ type: "back" }),
@@ -230,35 +226,35 @@ export function AppShell() {
       onLeaveChequeEntry: () => dispatch({ type: "leave-cheque-entry" }),
       onAddBank: () => dispatch({ type: "navigate", view: "cheque-templates-banks" }),
       onSavePayee: async (values: PayeeValues) => {
-        const payee = await payeesOrFail().createPayee(values);
+        const payee = await payeeServices.createPayee(values);
         if (!payee) return false;
         dispatch({ type: "payee-added", payee });
         return true;
       },
       onEditPayee: async (payeeId: string, values: PayeeValues) => {
-        const payee = await payeesOrFail().updatePayee(payeeId, values);
+        const payee = await payeeServices.updatePayee(payeeId, values);
         if (!payee) return false;
         dispatch({ type: "payee-replaced", payee });
         return true;
       },
       onDeletePayee: async (payeeId: string) => {
-        await payeesOrFail().deletePayee(payeeId);
+        await payeeServices.deletePayee(payeeId);
         dispatch({ type: "payee-removed", payeeId });
       },
       onLogout: () => logoutRef.current(null),
+      onRetryCatalogSync: () => void host.retryCatalogSync?.().catch(() => {}),
       onRegistrationUpdated: (profile: unknown) =>
         dispatch({ type: "profile-updated", profile: saveWorkspaceProfile(profile) }),
-    };
-  }, [payeeServices]);
+    }),
+    [payeeServices, host],
+  );
 
   const { UpdateDialog, CatalogSyncToast, WorkspaceSetupScreen, PrivateHostUnavailableScreen } = screens;
   let content: ReactNode;
   if (state.isValidating) {
     content = <LoadingScreen />;
   } else if (!state.profile) {
-    content = WorkspaceSetupScreen ? (
-      <WorkspaceSetupScreen message={state.signOutMessage} onRegistered={onRegistered} />
-    ) : null;
+    content = <WorkspaceSetupScreen message={state.signOutMessage} onRegistered={onRegistered} />;
   } else {
     // While the host is cut off the frame stays mounted, hidden, so the page
     // and its unsaved input are still there when the host answers again.
@@ -287,7 +283,7 @@ export function AppShell() {
             </div>
           </div>
         </div>
-        {cutOff && PrivateHostUnavailableScreen && (
+        {cutOff && (
           <PrivateHostUnavailableScreen
             key={config.apiBaseUrl}
             hostAddress={config.apiBaseUrl}
@@ -305,10 +301,8 @@ export function AppShell() {
   return (
     <>
       <TestBadge />
-      {UpdateDialog ? <UpdateDialog /> : null}
-      {CatalogSyncToast ? (
-        <CatalogSyncToast status={state.catalogSyncStatus} onDismiss={() => dispatch({ type: "catalog-sync", status: null })} />
-      ) : null}
+      <UpdateDialog />
+      <CatalogSyncToast status={state.catalogSyncStatus} onDismiss={() => dispatch({ type: "catalog-sync", status: null })} />
       {content}
       {leaveDialog}
     </>

@@ -1,7 +1,6 @@
 // What the app root expects of the neighbouring subsystems: the API client and
-// Private host side (web/host), the payee services, and the pages it mounts.
-// frame-services.tsx wires the real modules in; a part not yet wired is absent
-// and the root does without it.
+// Private host side (web/host), the payee services, and the screens and pages it
+// mounts. frame-services.tsx wires the real modules in; tests put stand-ins in their place.
 import type { ComponentType } from "react";
 import type { CatalogSyncStatus } from "./frame-events.ts";
 import type { Bank, Chequebook, ChequeJob, ChequeTemplate, GeneralCheque, Payee, PayeeValues } from "../common/records.ts";
@@ -62,23 +61,23 @@ export interface CatalogSyncToastProps {
 }
 
 export interface FrameScreens {
-  WorkspaceSetupScreen?: ComponentType<WorkspaceSetupScreenProps>;
-  PrivateHostUnavailableScreen?: ComponentType<PrivateHostUnavailableScreenProps>;
-  CatalogSyncToast?: ComponentType<CatalogSyncToastProps>;
-  UpdateDialog?: ComponentType;
+  WorkspaceSetupScreen: ComponentType<WorkspaceSetupScreenProps>;
+  PrivateHostUnavailableScreen: ComponentType<PrivateHostUnavailableScreenProps>;
+  CatalogSyncToast: ComponentType<CatalogSyncToastProps>;
+  UpdateDialog: ComponentType;
 }
 
 type SavePayee = (values: PayeeValues) => Promise<boolean>;
 
 export interface FramePages {
   // onAddBank leads to Templates & Banks, where banks are added.
-  ChooseBankPage?: ComponentType<{ onSelectBank: (bank: Bank) => void; onAddBank?: () => void }>;
-  TemplateChooser?: ComponentType<{
+  ChooseBankPage: ComponentType<{ onSelectBank: (bank: Bank) => void; onAddBank?: () => void }>;
+  TemplateChooser: ComponentType<{
     bank: Bank;
     onSelectTemplate: (template: ChequeTemplate) => void;
     onBack: () => void;
   }>;
-  ChequeJobEditor?: ComponentType<{
+  ChequeJobEditor: ComponentType<{
     bank: Bank;
     template: ChequeTemplate;
     registration: WorkspaceProfile;
@@ -88,10 +87,10 @@ export interface FramePages {
     onBack: () => void;
     backLabel: string;
   }>;
-  SavedChequeJobsPage?: ComponentType<{ onOpenJob: (job: ChequeJob) => void }>;
-  PaymentVouchersPage?: ComponentType<{ registration: WorkspaceProfile }>;
-  ChequebooksPage?: ComponentType<{ onOpenChequebook: (chequebook: Chequebook) => void; onAddBank?: () => void }>;
-  GeneralChequeEntry?: ComponentType<{
+  SavedChequeJobsPage: ComponentType<{ onOpenJob: (job: ChequeJob) => void }>;
+  PaymentVouchersPage: ComponentType<{ registration: WorkspaceProfile }>;
+  ChequebooksPage: ComponentType<{ onOpenChequebook: (chequebook: Chequebook) => void; onAddBank?: () => void }>;
+  GeneralChequeEntry: ComponentType<{
     chequebook: Chequebook;
     registration: WorkspaceProfile;
     payees: Payee[];
@@ -99,25 +98,27 @@ export interface FramePages {
     onSavePayee: SavePayee;
     onBack: () => void;
   }>;
-  ChequesDirectoryPage?: ComponentType<{ onOpenCheque: (cheque: GeneralCheque) => void }>;
-  ChequesReconciliationPage?: ComponentType<{ onOpenCheque: (cheque: GeneralCheque) => void }>;
-  TemplatesAndBanksPage?: ComponentType;
-  PayeesDirectory?: ComponentType<{
+  ChequesDirectoryPage: ComponentType<{ onOpenCheque: (cheque: GeneralCheque) => void }>;
+  ChequesReconciliationPage: ComponentType<{ onOpenCheque: (cheque: GeneralCheque) => void }>;
+  TemplatesAndBanksPage: ComponentType;
+  PayeesDirectory: ComponentType<{
     payees: Payee[];
     onSavePayee: SavePayee;
     onEditPayee: (payeeId: string, values: PayeeValues) => Promise<boolean>;
     onDeletePayee: (payeeId: string) => Promise<void>;
   }>;
-  SettingsPage?: ComponentType<{
+  SettingsPage: ComponentType<{
     registration: WorkspaceProfile;
     onLogout: () => void;
+    // Starts a paused catalog download again; the catalog card reports how it goes.
+    onRetryCatalogSync: () => void;
     onRegistrationUpdated: (profile: unknown) => void;
   }>;
 }
 
 export interface FrameServices {
   host: HostServices;
-  payees?: PayeeServices;
+  payees: PayeeServices;
   screens: FrameScreens;
   pages: FramePages;
 }

@@ -1,6 +1,5 @@
-// The one place where the neighbouring subsystems plug into the app root.
-// Each later issue adds its page or screen here, lazily loaded so the first
-// paint carries only the frame.
+// The one place where the neighbouring subsystems plug into the app root. Pages are
+// loaded lazily, so the first paint carries only the frame.
 import { createContext, lazy, useContext, type ReactNode } from "react";
 import type { FrameServices } from "./frame-contract.ts";
 import { hostScreens, hostServices, payeeServices } from "../../host/host-services.ts";

@@ -10,6 +10,7 @@ import type { AppType } from "./navigation.ts";
 import { saveRuntimeConfig } from "../services/runtime-config.ts";
 import { ThemeProvider } from "./theme.tsx";
 import { loadWorkspaceProfile, saveWorkspaceProfile } from "../services/workspace-profile.ts";
+import { blankPages, blankScreens, noPayees } from "../test-support/frame-stand-ins.ts";
 
 // Screenshots for a person to look at (web/test-results/frame, git-ignored); they are not compared.
 const shots = "../test-results/frame";
@@ -29,8 +30,9 @@ async function showShell(appType: AppType, width: number, height: number, startu
       stopPrivateServer: async () => ({}),
       abortCatalogSync: () => {},
     },
-    screens: {},
-    pages: {},
+    payees: noPayees,
+    screens: blankScreens,
+    pages: blankPages,
   };
   render(
     <QueryClientProvider client={new QueryClient()}>

@@ -19,6 +19,7 @@ export interface ViewCallbacks {
   onEditPayee: (payeeId: string, values: PayeeValues) => Promise<boolean>;
   onDeletePayee: (payeeId: string) => Promise<void>;
   onLogout: () => void;
+  onRetryCatalogSync: () => void;
   onRegistrationUpdated: (profile: unknown) => void;
 }
 
@@ -31,18 +32,10 @@ export function renderView(
   const { selectedBank: bank, selectedTemplate: template, openedJob } = state;
   switch (state.activeView) {
     case "create-cheque-job": {
-      if (!bank) return pages.ChooseBankPage && <pages.ChooseBankPage onSelectBank={on.onSelectBank} onAddBank={on.onAddBank} />;
-      if (!template) {
-        return (
-          pages.TemplateChooser && (
-            <pages.TemplateChooser bank={bank} onSelectTemplate={on.onSelectTemplate} onBack={on.onBack} />
-          )
-        );
-      }
-      const Editor = pages.ChequeJobEditor;
-      if (!Editor) return null;
+      if (!bank) return <pages.ChooseBankPage onSelectBank={on.onSelectBank} onAddBank={on.onAddBank} />;
+      if (!template) return <pages.TemplateChooser bank={bank} onSelectTemplate={on.onSelectTemplate} onBack={on.onBack} />;
       return (
-        <Editor
+        <pages.ChequeJobEditor
           key={openedJob ? `job:${openedJob.id}` : `${bank.id}:${template.id}`}
           bank={bank}
           template={template}
@@ -56,16 +49,15 @@ export function renderView(
       );
     }
     case "saved-cheque-jobs":
-      return pages.SavedChequeJobsPage && <pages.SavedChequeJobsPage onOpenJob={on.onOpenJob} />;
+      return <pages.SavedChequeJobsPage onOpenJob={on.onOpenJob} />;
     case "payment-vouchers":
-      return pages.PaymentVouchersPage && <pages.PaymentVouchersPage registration={profile} />;
+      return <pages.PaymentVouchersPage registration={profile} />;
     case "your-chequebooks":
-      return pages.ChequebooksPage && <pages.ChequebooksPage onOpenChequebook={on.onOpenChequebook} onAddBank={on.onAddBank} />;
+      return <pages.ChequebooksPage onOpenChequebook={on.onOpenChequebook} onAddBank={on.onAddBank} />;
     case "general-cheque-entry": {
-      const Entry = pages.GeneralChequeEntry;
-      if (!Entry || !state.openedChequebook) return null;
+      if (!state.openedChequebook) return null;
       return (
-        <Entry
+        <pages.GeneralChequeEntry
           chequebook={state.openedChequebook}
           registration={profile}
           payees={state.payees}
@@ -76,32 +68,29 @@ export function renderView(
       );
     }
     case "saved-general-cheques":
-      return pages.ChequesDirectoryPage && <pages.ChequesDirectoryPage onOpenCheque={on.onOpenCheque} />;
+      return <pages.ChequesDirectoryPage onOpenCheque={on.onOpenCheque} />;
     case "saved-general-cheques-reconciliation":
-      return pages.ChequesReconciliationPage && <pages.ChequesReconciliationPage onOpenCheque={on.onOpenCheque} />;
+      return <pages.ChequesReconciliationPage onOpenCheque={on.onOpenCheque} />;
     case "cheque-templates-banks":
-      return pages.TemplatesAndBanksPage && <pages.TemplatesAndBanksPage />;
+      return <pages.TemplatesAndBanksPage />;
     case "payees":
       return (
-        pages.PayeesDirectory && (
-          <pages.PayeesDirectory
-            payees={state.payees}
-            onSavePayee={on.onSavePayee}
-            onEditPayee={on.onEditPayee}
-            onDeletePayee={on.onDeletePayee}
-          />
-        )
+        <pages.PayeesDirectory
+          payees={state.payees}
+          onSavePayee={on.onSavePayee}
+          onEditPayee={on.onEditPayee}
+          onDeletePayee={on.onDeletePayee}
+        />
       );
     case "settings":
       return (
-        pages.SettingsPage && (
-          <pages.SettingsPage
-            key={JSON.stringify([profile.accountId, profile.companyAddress, profile.companyLogoUrl])}
-            registration={profile}
-            onLogout={on.onLogout}
-            onRegistrationUpdated={on.onRegistrationUpdated}
-          />
-        )
+        <pages.SettingsPage
+          key={JSON.stringify([profile.accountId, profile.companyAddress, profile.companyLogoUrl])}
+          registration={profile}
+          onLogout={on.onLogout}
+          onRetryCatalogSync={on.onRetryCatalogSync}
+          onRegistrationUpdated={on.onRegistrationUpdated}
+        />
       );
   }
 }

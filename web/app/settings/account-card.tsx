@@ -17,7 +17,6 @@ import {
 } from "../ui/alert-dialog.tsx";
 import { Button } from "../ui/button.tsx";
 import { cn } from "../ui/cn.ts";
-import { useFrameServices } from "../frame/frame-services.tsx";
 import { SettingsInfoRow } from "./settings-info-row.tsx";
 import { invalidate, queryKeys } from "../common/query-keys.ts";
 
@@ -37,20 +36,20 @@ export function AccountCard({
   accountEmail,
   deviceName,
   onLogout,
+  onRetryCatalogSync,
 }: {
   displayName: string;
   accountEmail: string;
   deviceName: string;
   onLogout: () => void;
+  onRetryCatalogSync: () => void;
 }) {
   const queryClient = useQueryClient();
-  const { host } = useFrameServices();
   const [refreshing, setRefreshing] = useState(false);
 
   const refresh = async () => {
     setRefreshing(true);
-    // A paused catalog download starts again; the catalog card reports how it goes.
-    host.retryCatalogSync?.().catch(() => {});
+    onRetryCatalogSync();
     try {
       await refreshBanksAndTemplates(queryClient);
       toast.success("Banks and cheque templates refreshed.");

@@ -18,6 +18,7 @@ import { SettingsPage } from "./settings-page.tsx";
 import { CatalogSyncToast } from "../../host/catalog-sync-toast.tsx";
 import { catalogSyncEvent } from "../frame/frame-events.ts";
 import { box, isShown, layoutChecks, screenshotsIn, settle, textHolders } from "../../testing/layout-checks.ts";
+import { blankPages, blankScreens, noPayees } from "../test-support/frame-stand-ins.ts";
 
 const shoot = screenshotsIn("../../test-results/settings");
 
@@ -40,7 +41,7 @@ const inventory = {
   notes: ["Printing uses the system print dialog. This panel lists printers visible to the OS and each printer's configured paper size."],
 };
 
-async function showSettings(width: number, extra: Partial<FrameServices["host"]> = {}, screens: FrameServices["screens"] = {}) {
+async function showSettings(width: number, extra: Partial<FrameServices["host"]> = {}, screens: Partial<FrameServices["screens"]> = {}) {
   await page.viewport(1200, 900);
   installFakeShell((command) => {
     if (command === "private_server_status") return answer(hostStatus);
@@ -67,8 +68,9 @@ async function showSettings(width: number, extra: Partial<FrameServices["host"]>
       abortCatalogSync: () => {},
       ...extra,
     },
-    screens,
-    pages: { SettingsPage },
+    payees: noPayees,
+    screens: { ...blankScreens, ...screens },
+    pages: { ...blankPages, SettingsPage },
   };
   render(
     <QueryClientProvider client={new QueryClient()}>

@@ -87,6 +87,7 @@ function showPage(profile: Partial<typeof baseProfile> = {}, apiBaseUrl = "http:
         key={[registration.accountId, registration.companyAddress, registration.companyLogoUrl].join(":")}
         registration={registration}
         onLogout={onLogout}
+        onRetryCatalogSync={() => {}}
         onRegistrationUpdated={(updated) => {
           updates.push(updated);
           setRegistration(saveWorkspaceProfile(updated));

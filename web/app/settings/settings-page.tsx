@@ -14,10 +14,12 @@ import { CompanyProfileCard } from "./company-profile-card.tsx";
 export function SettingsPage({
   registration,
   onLogout,
+  onRetryCatalogSync,
   onRegistrationUpdated,
 }: {
   registration: WorkspaceProfile;
   onLogout: () => void;
+  onRetryCatalogSync: () => void;
   onRegistrationUpdated: (profile: unknown) => void;
 }) {
   const displayName = registration.companyName || registration.accountName;
@@ -35,6 +37,7 @@ export function SettingsPage({
         accountEmail={registration.accountEmail}
         deviceName={registration.deviceName}
         onLogout={onLogout}
+        onRetryCatalogSync={onRetryCatalogSync}
       />
       <CompanyProfileCard
         registration={registration}

@@ -11,9 +11,9 @@ import { launchApp, makeUserFolders, waitFor, type RunningApp, type Session } fr
 // 185.21 × 79.38 mm, and the straightened image 560 × 240.
 const fixture = { width: 700, height: 300 };
 const chequeMm = { width: 185.21, height: 79.38 };
-// The default memo box: x 0.1, y 0.58, 0.35 × 0.08 of the leaf; its text starts 10
+// The default memo box: x 0.1, y 0.72, 0.35 × 0.15 of the leaf; its text starts 10
 // template pixels in.
-const memoBox = { left: 0.1 * chequeMm.width, top: 0.58 * chequeMm.height, bottom: 0.66 * chequeMm.height, right: 0.45 * chequeMm.width };
+const memoBox = { left: 0.1 * chequeMm.width, top: 0.72 * chequeMm.height, bottom: 0.87 * chequeMm.height, right: 0.45 * chequeMm.width };
 const textInsetMm = (10 * chequeMm.width) / 560;
 const textTopMm = (6 * chequeMm.width) / 560;
 
@@ -160,10 +160,11 @@ describe("the template creator in the main window", () => {
     }
     expect(ink.left).toBeGreaterThan(memoBox.left + textInsetMm - 1);
     expect(ink.left).toBeLessThan(memoBox.left + textInsetMm + 2);
-    // The box is lower than 18-point text: the text starts 6 template pixels below its top.
+    // The text starts 6 template pixels below the box's top, and its ink stays in the box.
     expect(ink.top).toBeGreaterThan(memoBox.top + textTopMm - 0.5);
     // Capitals begin about 0.3 of the text size below the text's top.
     expect(ink.top).toBeLessThan(memoBox.top + textTopMm + 3.5);
+    expect(ink.bottom).toBeLessThanOrEqual(memoBox.bottom);
     expect(ink.bottom - ink.top).toBeGreaterThan(3);
     expect(ink.bottom - ink.top).toBeLessThan(9);
     // "QX 4417" in 18-point bold is some 20 mm long.

@@ -312,6 +312,17 @@ describe("printing from the real window", () => {
       60_000,
       "the cheque back deck",
     );
+    // Print is offered once the picture of the box as it stands (grown to hold the text) is drawn.
+    await waitFor(
+      async () =>
+        (await session.execute<boolean>(
+          `return Array.from(document.querySelectorAll("button")).some((button) => button.textContent.trim() === "Print" && !button.disabled)`,
+        ))
+          ? true
+          : undefined,
+      60_000,
+      "Print to be offered",
+    );
     await clickText(session, "button", "Print");
     await waitFor(async () => (existsSync(pdf) ? true : undefined), 60_000, "the printed PDF");
 

@@ -83,19 +83,23 @@ export function PrintBacksidePage({ template, templateName, initialChequeCount, 
   const [countText, setCountText] = useState(() => String(backsideCount(initialChequeCount)));
   const [box, setBox] = useState<BacksideBox>(initialBacksideBox);
   const [fontSize, setFontSize] = useState(18);
-  const [picture, setPicture] = useState<string | null>(null);
+  // The picture with the key of the layout it was drawn from: only a picture of the layout
+  // on screen may print.
+  const [drawn, setDrawn] = useState<{ key: string; url: string | null }>({ key: "", url: null });
   const [fontReady, setFontReady] = useState(false);
   // Until the user changes the box, the text or its size, the box grows to hold the text.
   const [touched, setTouched] = useState(false);
   const printFlag = usePrintFlag();
 
   const layout = backsideBoxLayout(box, stageWidth, stageHeight, text, fontSize);
-  const textHeight = fontReady ? backsideTextHeight(layout, layout.displayText) : 0;
-  const textFits = textHeight <= layout.height + 0.5;
+  // Measured once the face has loaded; until then nothing is known to fit.
+  const textHeight = fontReady ? backsideTextHeight(layout, layout.displayText) : null;
+  const textFits = textHeight !== null && textHeight <= layout.height + 0.5;
+  const textTooLong = textHeight !== null && !textFits;
 
   useEffect(() => {
-    if (!touched && !textFits) setBox((current) => backsideBoxHolding(current, textHeight, stageHeight));
-  }, [touched, textFits, textHeight, stageHeight]);
+    if (!touched && textTooLong && textHeight !== null) setBox((current) => backsideBoxHolding(current, textHeight, stageHeight));
+  }, [touched, textTooLong, textHeight, stageHeight]);
   const count = backsideCount(countText);
   const geometry = chequeGeometry(template);
 
@@ -112,16 +116,16 @@ export function PrintBacksidePage({ template, templateName, initialChequeCount, 
 
   // The printed picture follows every change of the box, the text's look and the stage.
   const pictureKey = JSON.stringify([layout, stageWidth, stageHeight, template.imageWidth]);
-  const picturing = useKeyedValue({ layout, stageWidth, stageHeight, imageWidth: template.imageWidth }, pictureKey);
+  const picturing = useKeyedValue({ key: pictureKey, layout, stageWidth, stageHeight, imageWidth: template.imageWidth }, pictureKey);
   useEffect(() => {
-    const { layout, stageWidth, stageHeight, imageWidth } = picturing;
+    const { key, layout, stageWidth, stageHeight, imageWidth } = picturing;
     let current = true;
     const pixelRatio = backsidePixelRatio(imageWidth, stageWidth);
     renderBacksidePicture(layout, stageWidth, stageHeight, pixelRatio).then(
-      (url) => current && setPicture(url),
+      (url) => current && setDrawn({ key, url }),
       (failure) => {
         console.error("Failed to draw the cheque back.", failure);
-        if (current) setPicture(null);
+        if (current) setDrawn({ key, url: null });
       },
     );
     return () => {
@@ -129,8 +133,9 @@ export function PrintBacksidePage({ template, templateName, initialChequeCount, 
     };
   }, [picturing]);
 
+  const printable = drawn.key === pictureKey && drawn.url !== null && textFits;
   const print = () => {
-    if (!picture || !textFits) return;
+    if (!printable) return;
     printFlag.print().catch((failure) => console.error("Failed to print the cheque backs.", failure));
   };
 
@@ -161,7 +166,7 @@ export function PrintBacksidePage({ template, templateName, initialChequeCount, 
           Back
         </Button>
         <h1 className="flex-1 text-xl font-semibold">Print Backside</h1>
-        <Button onClick={print} disabled={!picture || !textFits}>
+        <Button onClick={print} disabled={!printable}>
           <Printer />
           Print
         </Button>
@@ -237,7 +242,7 @@ export function PrintBacksidePage({ template, templateName, initialChequeCount, 
                   setText(event.target.value);
                 }}
               />
-              {!textFits && (
+              {textTooLong && (
                 <p role="alert" className="text-xs text-destructive">
                   {backsideTextTooLong}
                 </p>
@@ -292,7 +297,7 @@ export function PrintBacksidePage({ template, templateName, initialChequeCount, 
           </CardContent>
         </Card>
       </div>
-      <BacksidePrintDeck template={template} printCount={count} imageUrl={picture} isActive={printFlag.active} />
+      <BacksidePrintDeck template={template} printCount={count} imageUrl={drawn.url} isActive={printFlag.active} />
     </div>
   );
 }

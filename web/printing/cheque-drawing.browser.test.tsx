@@ -189,6 +189,37 @@ describe("cheque raster for the printer", () => {
   });
 });
 
+describe("crossing bars on the printed raster", () => {
+  // Crossing fields of different heights (image pixels of 270) and sizes, drawn alone:
+  // every row the text inks lies clear of both bars' rows, by at least a raster pixel.
+  it.each([
+    [20.5, 12],
+    [32.4, 12],
+    [32.4, 20],
+    [54, 12],
+    [14, 12],
+  ])("a %d px field at size %d", async (heightPx, size) => {
+    const only = { ...template, fields: [field("crossing", 0.04, 0.05, 0.3, heightPx / height, { fontSize: size })] };
+    const { at } = await pixelsOf(await renderChequeImage(only, cheque, { includeBackgroundImage: false }));
+    const scale = 3;
+    const [left, top] = [Math.round(0.04 * width * scale), Math.round(0.05 * height * scale)];
+    const [right, bottom] = [left + Math.round(0.3 * width * scale), top + Math.round(heightPx * scale)];
+    // Bars are neutral dark grey; the text is navy, bluer than it is red wherever it inks.
+    const rows = { bar: new Set<number>(), text: new Set<number>() };
+    for (let y = top - 2; y < bottom + 2; y += 1) {
+      for (let x = left; x < right; x += 1) {
+        const [r, g, b] = at(x, y);
+        if (r > 240 && g > 240 && b > 240) continue;
+        if (b - r > 12) rows.text.add(y);
+        else if (r < 80 && Math.abs(b - r) <= 6) rows.bar.add(y);
+      }
+    }
+    expect(rows.text.size).toBeGreaterThan(heightPx > 15 ? 10 : 3);
+    if (heightPx > 15) expect(rows.bar.size).toBeGreaterThan(0);
+    for (const y of rows.text) expect(rows.bar.has(y) || rows.bar.has(y - 1) || rows.bar.has(y + 1), `text ink on row ${y} touches a bar`).toBe(false);
+  });
+});
+
 describe("print page", () => {
   it("is the sheet's width and one pixel shorter than the sheet", () => {
     render(<PrintPage template={template} cheque={cheque} renderedPageImageUrl={null} alwaysRender />);

@@ -9,10 +9,12 @@ import {
   type ChequeTexts,
   type DrawingTemplate,
 } from "./cheque-fields.ts";
-import type { TextMeasure } from "./line-fit.ts";
+import type { InkMeasure, TextMeasure } from "./line-fit.ts";
 
 // Half the font size per character keeps every expected width easy to read.
 const measure: TextMeasure = (text, size) => text.length * size * 0.5;
+// Ink from 0.2 of the size below the line's top (cap height) to 0.95 (descenders).
+const measureInk: InkMeasure = (_, size) => ({ top: 0.2 * size, bottom: 0.95 * size });
 
 const field = (key: string, x: number, y: number, width: number, height: number, extra: Partial<TemplateField> = {}): TemplateField => ({
   key,
@@ -55,8 +57,7 @@ const cheque: ChequeTexts = {
 };
 
 const drawingOf = (drawings: ReturnType<typeof chequeFieldDrawings>, key: string) => drawings.find((d) => d.key === key)!;
-const pageElements = { measure, barsAtDrawingSize: false };
-const canvas = { measure, barsAtDrawingSize: true };
+const pageElements = { measure, measureInk };
 
 describe("field text box", () => {
   it.each([
@@ -151,14 +152,13 @@ describe("field drawings", () => {
   });
 
   it.each([
-    ["no crossing: no text, no bars", "no_crossing", 0.2, pageElements, " ", null],
-    ["blank crossing: no bars", "   ", 0.2, pageElements, "   ", null],
-    ["bars 12 px longer than the text", "A/C Payee", 0.2, pageElements, "A/C Payee", { left: 4, width: 84, thickness: 4.8, bottomTop: 35.2 }],
-    ["bars clipped to the field less 4 px", "Non Negotiable", 0.06, pageElements, "Non Negotiable", { left: 4, width: 56, thickness: 4.8, bottomTop: 35.2 }],
-    ["canvas measures at the shrunk size", "A/C Payee", 0.06, canvas, "A/C Payee", { left: 4, width: 52, thickness: 4.8, bottomTop: 35.2 }],
-  ])("%s", (_, crossing, width, mode, text, bars) => {
+    ["no crossing: no text, no bars", "no_crossing", 0.2, " ", null],
+    ["blank crossing: no bars", "   ", 0.2, " ".repeat(3), null],
+    ["bars 12 px longer than the text", "A/C Payee", 0.2, "A/C Payee", { left: 4, width: 84, thickness: 4.8, bottomTop: 35.2 }],
+    ["bars clipped to the field less 4 px", "Non Negotiable", 0.06, "Non Negotiable", { left: 4, width: 56, thickness: 4.8, bottomTop: 35.2 }],
+  ])("%s", (_, crossing, width, text, bars) => {
     const narrow = { ...template, fields: [field("crossing", 0.05, 0.05, width, 0.1)] };
-    const [drawing] = chequeFieldDrawings(narrow, { ...cheque, crossing }, null, mode);
+    const [drawing] = chequeFieldDrawings(narrow, { ...cheque, crossing }, null, pageElements);
     expect(drawing.text).toBe(text);
     if (bars === null) expect(drawing.bars).toBeNull();
     else {
@@ -175,6 +175,36 @@ describe("field drawings", () => {
   ])("bar thickness, %s", (_, height, thickness) => {
     const [drawing] = chequeFieldDrawings({ ...template, fields: [field("crossing", 0, 0, 0.5, height)] }, cheque, null, pageElements);
     expect(drawing.bars!.thickness).toBe(thickness);
+  });
+
+  // Field heights in image pixels (of 400) and template sizes, from roomy to cramped: the
+  // text's ink always lies between the bars, at least 2 px clear of each.
+  it.each([
+    [80, 12],
+    [40, 12],
+    [30, 12],
+    [20.5, 12],
+    [20.5, 24],
+    [14, 12],
+  ])("a %d px crossing field at size %d keeps its text's ink clear of both bars", (heightPx, size) => {
+    const crossingField = field("crossing", 0, 0, 0.5, heightPx / 400, { fontSize: size });
+    const [drawing] = chequeFieldDrawings({ ...template, fields: [crossingField] }, cheque, null, pageElements);
+    const ink = measureInk(drawing.text, drawing.drawingFontSize);
+    const inkTop = drawing.box.y + ink.top;
+    const inkBottom = drawing.box.y + ink.bottom;
+    expect(drawing.bars).not.toBeNull();
+    expect(inkTop).toBeGreaterThanOrEqual(drawing.bars!.thickness + 2 - 1e-9);
+    expect(inkBottom).toBeLessThanOrEqual(drawing.bars!.bottomTop - 2 + 1e-9);
+    // Centred between the bars.
+    expect(inkTop - drawing.bars!.thickness).toBeCloseTo(drawing.bars!.bottomTop - inkBottom, 9);
+  });
+
+  it("keeps the full size where the text fits between the bars, and draws no bars in a field too short for both", () => {
+    const roomy = chequeFieldDrawings({ ...template, fields: [field("crossing", 0, 0, 0.5, 0.2)] }, cheque, null, pageElements)[0];
+    expect(roomy.drawingFontSize).toBe(16);
+    const cramped = chequeFieldDrawings({ ...template, fields: [field("crossing", 0, 0, 0.5, 0.02)] }, cheque, null, pageElements)[0];
+    expect(cramped.bars).toBeNull();
+    expect(cramped.text).toBe("A/C Payee");
   });
 
   it("splits a long payee over both visible payee lines", () => {

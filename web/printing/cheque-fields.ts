@@ -7,7 +7,7 @@ import type { GeometryTemplate } from "./cheque-geometry.ts";
 import { noCrossing } from "./crossing-options.ts";
 import { formatDateAs } from "../app/common/dates.ts";
 import { fieldFontSize, payeeLines } from "./field-lines.ts";
-import { measureTextWidth, ptToPx, type TextMeasure } from "./line-fit.ts";
+import { measureTextInk, measureTextWidth, ptToPx, type InkMeasure, type TextMeasure } from "./line-fit.ts";
 
 export const chequeTextColour = "#07152d";
 export const crossingBarColour = "#111111";
@@ -76,6 +76,46 @@ export function fieldTextBox(fontSizePt: number, fieldHeight: number, fieldWidth
   };
 }
 
+/** The crossing's bars, and the size and line top that keep its text's ink clear between them. */
+export interface CrossingLayout {
+  bars: CrossingBars | null;
+  fontSize: number;
+  y: number;
+}
+
+/**
+ * Bars along the field's top and bottom edges, and the text between them: its ink centred
+ * in the room the bars leave, a clearance away from each, and shrunk when it is taller
+ * than that room, so a bar never strikes through the text. A field too short for bars and
+ * text keeps its text and draws no bars. Lengths are the caller's pixels (`scale` per
+ * template-image pixel).
+ */
+export function crossingLayout(
+  text: string,
+  field: { width: number; height: number },
+  box: FieldTextBox,
+  fontSizePx: number,
+  scale: number,
+  measure: TextMeasure = measureTextWidth,
+  measureInk: InkMeasure = measureTextInk,
+): CrossingLayout {
+  const thickness = Math.max(Math.min(field.height * 0.12, 8 * scale), 3 * scale);
+  const clearance = Math.max(2 * scale, thickness / 2);
+  const room = field.height - 2 * (thickness + clearance);
+  if (room <= 0) return { bars: null, fontSize: fontSizePx, y: box.y };
+  let fontSize = fontSizePx;
+  let ink = measureInk(text, fontSize);
+  if (ink.bottom - ink.top > room) {
+    fontSize = (fontSize * room) / (ink.bottom - ink.top);
+    ink = measureInk(text, fontSize);
+  }
+  const y = thickness + clearance + (room - (ink.bottom - ink.top)) / 2 - ink.top;
+  const left = Math.max(box.x - barOverhangPx * scale, 0);
+  const width = Math.min(measure(text, fontSize) + 2 * barOverhangPx * scale, Math.max(field.width - left, 0));
+  const bars = width > 0 ? { left, width, thickness, bottomTop: Math.max(field.height - thickness, 0) } : null;
+  return { bars, fontSize, y };
+}
+
 /** One proportional shrink, never below half the size; a text needing more overflows. */
 export function fitFontSize(text: string, maxWidth: number, fontSizePx: number, measure: TextMeasure = measureTextWidth) {
   const trimmed = text.trim();
@@ -109,15 +149,15 @@ export function isFieldHidden(visibility: FieldVisibility | null | undefined, ke
 export interface DrawingMeasure {
   /** Measures for the shrink and for the crossing bars. */
   measure: TextMeasure;
-  /** The canvas measures the crossing at the size it draws; the page elements at the unshrunk size. */
-  barsAtDrawingSize: boolean;
+  /** Measures the crossing text's ink, which its bars keep clear of. */
+  measureInk: InkMeasure;
 }
 
 export function chequeFieldDrawings(
   template: DrawingTemplate,
   cheque: ChequeTexts,
   visibility: FieldVisibility | null | undefined,
-  { measure, barsAtDrawingSize }: DrawingMeasure = { measure: measureTextWidth, barsAtDrawingSize: false },
+  { measure, measureInk }: DrawingMeasure = { measure: measureTextWidth, measureInk: measureTextInk },
 ): FieldDrawing[] {
   const texts = chequeFieldTexts(template, cheque);
   return template.fields
@@ -130,15 +170,14 @@ export function chequeFieldDrawings(
       let text = isFieldHidden(visibility, field.key) ? " " : texts[field.key] || " ";
       if (field.key === "date") text = formatDateAs(text, field.dateFormat);
       text = applyCaseMode(text, field.caseMode);
-      const box = fieldTextBox(fieldFontSize(field, template.fontSize), height, width, 1);
-      const drawingFontSize = fitFontSize(text, box.width, box.fontSize, measure);
+      let box = fieldTextBox(fieldFontSize(field, template.fontSize), height, width, 1);
+      let drawingFontSize = fitFontSize(text, box.width, box.fontSize, measure);
       let bars: CrossingBars | null = null;
       if (field.key === "crossing" && text.trim() !== "") {
-        const thickness = Math.max(Math.min(height * 0.12, 8), 3);
-        const barLeft = Math.max(box.x - barOverhangPx, 0);
-        const textWidth = measure(text, barsAtDrawingSize ? drawingFontSize : box.fontSize);
-        const barWidth = Math.min(textWidth + 2 * barOverhangPx, Math.max(width - barLeft, 0));
-        if (barWidth > 0) bars = { left: barLeft, width: barWidth, thickness, bottomTop: Math.max(height - thickness, 0) };
+        const crossing = crossingLayout(text, { width, height }, box, drawingFontSize, 1, measure, measureInk);
+        bars = crossing.bars;
+        drawingFontSize = crossing.fontSize;
+        box = { ...box, y: crossing.y };
       }
       return { key: field.key, left, top, width, height, text, box, drawingFontSize, bars };
     });

@@ -115,7 +115,12 @@ export function drawChequeRaster(
     context.font = chequeFont(fontSizePx);
     return context.measureText(text).width;
   };
-  for (const drawing of chequeFieldDrawings(template, cheque, printableFieldVisibility, { measure, barsAtDrawingSize: true })) {
+  const measureInk = (text: string, fontSizePx: number) => {
+    context.font = chequeFont(fontSizePx);
+    const glyphs = context.measureText(text);
+    return { top: -glyphs.actualBoundingBoxAscent, bottom: glyphs.actualBoundingBoxDescent };
+  };
+  for (const drawing of chequeFieldDrawings(template, cheque, printableFieldVisibility, { measure, measureInk })) {
     if (drawing.bars) {
       const { left, width: barWidth, thickness, bottomTop } = drawing.bars;
       context.fillStyle = crossingBarColour;

@@ -1,11 +1,24 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { measureTextWidth, ptToPx, splitTwoLines, type TextMeasure } from "./line-fit.ts";
+import { measureTextWidth, printedPointSize, ptToPx, splitTwoLines, type TextMeasure } from "./line-fit.ts";
 
 // At 0.75 pt (1 px) every character is one pixel wide, so a field of width w holds w − 20 characters.
 const perChar: TextMeasure = (text, px) => text.length * px;
 const onePx = 0.75;
 const split = (text: string, width1: number, width2: number, pt2 = onePx, measure = perChar) =>
   splitTwoLines(text, width1, width2, onePx, pt2, measure);
+
+describe("the size a template text prints at", () => {
+  it.each([
+    // template size, image width (px), leaf width (mm) -> points on paper
+    [12, 560, 203.2, 16.46],
+    [12, 560, 148.17, 12],
+    [20, 1720, 203.2, 8.93],
+    [12, 560, 0, 12],
+    [12, 0, 203.2, 12],
+  ])("%d on a %d-pixel image of a %d mm leaf prints at %d pt", (size, imageWidth, leafWidthMm, points) => {
+    expect(printedPointSize(size, imageWidth, leafWidthMm)).toBeCloseTo(points, 2);
+  });
+});
 
 describe("splitTwoLines", () => {
   it("converts points to pixels at 96/72", () => {

@@ -10,6 +10,15 @@ export function ptToPx(pt: number): number {
   return (pt * cssPixelsPerInch) / pointsPerInch;
 }
 
+/**
+ * The size, in points on paper, of a text whose template size is `size`: template sizes
+ * are points of the template image, whose `imageWidth` pixels span `chequeWidthMm`.
+ */
+export function printedPointSize(size: number, imageWidth: number, chequeWidthMm: number): number {
+  if (!(imageWidth > 0) || !(chequeWidthMm > 0)) return size;
+  return (ptToPx(size) * (chequeWidthMm / imageWidth) * pointsPerInch) / 25.4;
+}
+
 /** The CSS font shorthand of printed cheque text at a pixel size. */
 export function chequeFont(fontSizePx: number): string {
   return `${chequeFontWeight} ${fontSizePx}px "${chequeFontFamily}"`;
@@ -47,6 +56,27 @@ export const measureTextWidth: TextMeasure = (text, fontSizePx) => {
   if (!context) return text.length * fontSizePx * 0.58;
   context.font = chequeFont(fontSizePx);
   return context.measureText(text).width;
+};
+
+/** Where a text's ink runs, in pixels below the top of its line (the canvas's "top" baseline). */
+export type InkMeasure = (text: string, fontSizePx: number) => { top: number; bottom: number };
+
+/**
+ * The ink of the text in the cheque font, from the canvas's glyph bounds. Without a
+ * display measurer it assumes the whole line, from its top to a descender below it.
+ */
+export const measureTextInk: InkMeasure = (text, fontSizePx) => {
+  const context = textMeasurer();
+  if (!context) return { top: 0, bottom: 1.2 * fontSizePx };
+  context.font = chequeFont(fontSizePx);
+  const baseline = context.textBaseline;
+  context.textBaseline = "top";
+  const metrics = context.measureText(text);
+  context.textBaseline = baseline;
+  if (!Number.isFinite(metrics.actualBoundingBoxAscent) || !Number.isFinite(metrics.actualBoundingBoxDescent)) {
+    return { top: 0, bottom: 1.2 * fontSizePx };
+  }
+  return { top: -metrics.actualBoundingBoxAscent, bottom: metrics.actualBoundingBoxDescent };
 };
 
 export interface TwoLines {

@@ -6,6 +6,7 @@ import {
   mergeTemplateFields,
 } from "./template-model.ts";
 import { templateFieldKeys, type ChequeTemplate, type TemplateField } from "../app/common/records.ts";
+import { chequeFieldDrawings } from "../printing/cheque-fields.ts";
 
 const box = (key: string, changes: Partial<TemplateField> = {}): TemplateField => ({
   key,
@@ -30,11 +31,35 @@ describe("defaultTemplateFields", () => {
       key: "amount_numbers",
       label: "Amount (numbers)",
       x: 0.78,
-      y: 0.28,
+      y: 0.25,
       width: 0.18,
-      height: 0.1,
+      height: 0.15,
       visible: true,
     });
+  });
+
+  // Size 18 is 24 image pixels; ink is taken from 0.2 of the size below the line's top
+  // (capitals) to 1.2 (descenders). The crossing's text keeps its full size between its
+  // bars, and no shown box overlaps another.
+  it("holds the creator's default size in every box of a 560 x 240 leaf image", () => {
+    const template = { name: "Leaf", imageUrl: "", imageWidth: 560, imageHeight: 240, fontSize: 18, fields: defaultTemplateFields() };
+    const cheque = { id: "c", payee: "Jiya Gupta", date: "18/12/2026", amount: "12,345.67", amountWordsLine1: "Twelve Thousand", amountWordsLine2: "Only", crossing: "A/C Payee", memo: "Rent July" };
+    const measureInk = (_: string, size: number) => ({ top: 0.2 * size, bottom: 1.2 * size });
+    const drawings = chequeFieldDrawings(template, cheque, null, { measure: (text, size) => text.length * size * 0.3, measureInk });
+    for (const drawing of drawings) {
+      const inkBottom = drawing.box.y + 1.2 * drawing.drawingFontSize;
+      expect(inkBottom, drawing.key).toBeLessThanOrEqual(drawing.height - (drawing.bars ? drawing.bars.thickness : 0));
+    }
+    const crossing = drawings.find((drawing) => drawing.key === "crossing")!;
+    expect(crossing.bars).not.toBeNull();
+    expect(crossing.drawingFontSize).toBe(24);
+    const shown = defaultTemplateFields().filter((field) => field.visible);
+    for (const [index, a] of shown.entries()) {
+      for (const b of shown.slice(index + 1)) {
+        const apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+        expect(apart, `${a.key} and ${b.key}`).toBe(true);
+      }
+    }
   });
 
   it("hands out a fresh list that callers may change", () => {

@@ -1,10 +1,9 @@
 // The processed cheque image at its printed size on an A4 page, with the test texts of
 // the visible boxes where they will print.
 import { Image as KonvaImage, Layer, Rect, Stage, Text } from "react-konva";
-import { fieldTextBox } from "../../printing/cheque-fields.ts";
-import { chequeFontFamily, measureTextWidth } from "../../printing/line-fit.ts";
+import { crossingLayout, fieldTextBox } from "../../printing/cheque-fields.ts";
+import { chequeFontFamily } from "../../printing/line-fit.ts";
 import type { TemplateField } from "../../app/common/records.ts";
-import { crossingBarsFor } from "../placement/placement-geometry.ts";
 import { useContainerWidth } from "../placement/use-container-width.ts";
 import { useLoadedImage } from "../placement/use-loaded-image.ts";
 import { a4HeightMm, a4WidthMm, type PrintGeometry } from "./print-geometry.ts";
@@ -50,11 +49,12 @@ export function A4PagePreview({ image, printGeometry, fields = [], fontSize = 18
                 const height = field.height * chequeHeight;
                 const text = previewValues[field.key] ?? "";
                 const box = fieldTextBox(fontSize, height, width, scale);
-                const bars = field.key === "crossing" && text.trim() !== "" ? crossingBarsFor(measureTextWidth(text, box.fontSize), box.x, { width, height }, scale) : null;
+                const crossing = field.key === "crossing" && text.trim() !== "" ? crossingLayout(text, { width, height }, box, box.fontSize, scale) : null;
+                const bars = crossing?.bars ?? null;
                 return [
                   ...(bars
                     ? [0, bars.bottomTop].map((barTop) => (
-                        <Rect key={`${index}-bar-${barTop}`} x={left + bars.left} y={top + barTop} width={bars.length} height={bars.thickness} fill="#111111" />
+                        <Rect key={`${index}-bar-${barTop}`} x={left + bars.left} y={top + barTop} width={bars.width} height={bars.thickness} fill="#111111" />
                       ))
                     : []),
                   <Text
@@ -62,9 +62,9 @@ export function A4PagePreview({ image, printGeometry, fields = [], fontSize = 18
                     name={`preview-${field.key}`}
                     text={text}
                     x={left + box.x}
-                    y={top + box.y}
+                    y={top + (crossing?.y ?? box.y)}
                     width={box.width}
-                    fontSize={box.fontSize}
+                    fontSize={crossing?.fontSize ?? box.fontSize}
                     fontFamily={chequeFontFamily}
                     fontStyle="bold"
                     fill="#07152d"

@@ -7,6 +7,7 @@ import { FieldPlacementStage } from "../placement/field-placement-stage.tsx";
 import { SizeStepper } from "../placement/size-stepper.tsx";
 import { useLoadedImage } from "../placement/use-loaded-image.ts";
 import { usePlacementStage } from "../placement/use-placement-stage.ts";
+import { printedPointSize } from "../../printing/line-fit.ts";
 import type { ProcessedImage } from "./processed-image.ts";
 import { proxiedImageUrl } from "./proxied-image-url.ts";
 
@@ -14,13 +15,15 @@ export interface AlignTextsStepProps {
   image: ProcessedImage;
   fields: TemplateField[];
   fontSize: number;
+  /** The leaf's width on paper, which sets the size the text prints at. */
+  chequeWidthMm: number;
   previewValues: Readonly<Record<string, string>>;
   onFieldsChange: (fields: TemplateField[]) => void;
   onFontSizeChange: (size: number) => void;
   onContinue: () => void;
 }
 
-export function AlignTextsStep({ image, fields, fontSize, previewValues, onFieldsChange, onFontSizeChange, onContinue }: AlignTextsStepProps) {
+export function AlignTextsStep({ image, fields, fontSize, chequeWidthMm, previewValues, onFieldsChange, onFontSizeChange, onContinue }: AlignTextsStepProps) {
   const loaded = useLoadedImage(proxiedImageUrl(image.url), "anonymous");
   const stage = usePlacementStage({ width: image.width, height: image.height }, loaded);
   const setVisible = (index: number, visible: boolean) => onFieldsChange(fields.map((field, at) => (at === index ? { ...field, visible } : field)));
@@ -43,7 +46,13 @@ export function AlignTextsStep({ image, fields, fontSize, previewValues, onField
       <aside className="flex min-w-0 flex-col gap-4">
         <section className="flex items-center justify-between gap-3 rounded-3xl border border-border/60 bg-white/80 p-3">
           <span className="text-sm font-semibold">Font size</span>
-          <SizeStepper value={fontSize} onChange={onFontSizeChange} decreaseLabel="Decrease font size" increaseLabel="Increase font size" />
+          <SizeStepper
+            value={fontSize}
+            printedPoints={printedPointSize(fontSize, image.width, chequeWidthMm)}
+            onChange={onFontSizeChange}
+            decreaseLabel="Decrease font size"
+            increaseLabel="Increase font size"
+          />
         </section>
         <ul className="grid gap-2" aria-label="Printable fields">
           {fields.map((field, index) => (

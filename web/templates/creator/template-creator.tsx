@@ -177,6 +177,7 @@ export function TemplateCreator({ banks, initialError, mode = "create", initialT
             image={processed}
             fields={state.fields}
             fontSize={state.fontSize}
+            chequeWidthMm={state.geometry.chequeWidthMm}
             previewValues={resolvedValues}
             onFieldsChange={(fields) => update({ fields })}
             onFontSizeChange={(fontSize) => update({ fontSize })}

@@ -21,11 +21,13 @@ export interface OverrideFieldRowProps {
   row: FieldRow;
   fields: TemplateField[];
   fontSize: number;
+  /** The size on paper, in points, of a template size. */
+  printedPoints: (size: number) => number;
   // Applies the same changes to every box of the given keys.
   onChange: (keys: string[], changes: Partial<TemplateField>) => void;
 }
 
-export function OverrideFieldRow({ row, fields, fontSize, onChange }: OverrideFieldRowProps) {
+export function OverrideFieldRow({ row, fields, fontSize, printedPoints, onChange }: OverrideFieldRowProps) {
   const boxes = fields.filter((field) => row.keys.includes(field.key));
   const rowBox = boxes.find((field) => field.key === row.key);
   if (!rowBox) return null;
@@ -63,6 +65,7 @@ export function OverrideFieldRow({ row, fields, fontSize, onChange }: OverrideFi
       <div className="flex flex-wrap items-center justify-between gap-2">
         <SizeStepper
           value={size}
+          printedPoints={printedPoints(size)}
           onChange={(next) => onChange(row.keys, { fontSize: next })}
           decreaseLabel={`Decrease ${row.title} font size`}
           increaseLabel={`Increase ${row.title} font size`}

@@ -14,7 +14,7 @@ import { installRecordsHost, signIn } from "../testing/fake-records-host.ts";
 import { TemplateOverrideDialog, type PendingOverride } from "./template-override-dialog.tsx";
 import { queryKeys } from "../../app/common/query-keys.ts";
 
-const template = sampleTemplate({ fields: defaultTemplateFields() });
+const template = sampleTemplate({ fields: defaultTemplateFields(), chequeWidthMm: 203.2 });
 const stored: TemplateOverride = { templateId: "t-1", fontSize: 20, fields: [{ ...defaultTemplateFields()[7]!, x: 0.3 }] };
 
 function setUp() {
@@ -55,9 +55,11 @@ describe("Edit Template", () => {
     await page.viewport(1400, 900);
     const success = vi.spyOn(toast, "success");
     const { host, queryClient, cachedList, frozen, pending, onApplied } = setUp();
-    // The stored override's 20 pt is what the editor starts from.
-    expect(await screen.findAllByText("20 pt")).not.toHaveLength(0);
+    // The stored override's size 20 is what the editor starts from; on a 203.2 mm leaf
+    // drawn 560 pixels wide it prints at 27.4 pt, and it says so.
+    expect(await screen.findAllByText("prints at 27.4 pt")).not.toHaveLength(0);
     await userEvent.click(screen.getByRole("button", { name: "Increase default font size" }));
+    expect(await screen.findAllByText("prints at 28.8 pt")).not.toHaveLength(0);
     await userEvent.click(screen.getByRole("button", { name: "Apply" }));
     await waitFor(() => expect(onApplied).toHaveBeenCalledTimes(1));
     const sent = host.calls.find((call) => call.method === "PUT")!.json as TemplateOverride;

@@ -55,13 +55,13 @@ describe("the template-override editor", () => {
     await screen.findByRole("heading", { name: "Edit cheque template" });
     await settle();
     const { width, height } = stage().size();
-    // Memo starts at (0.1, 0.58), 0.35 × 0.08 of the stage.
+    // Memo starts at (0.1, 0.72), 0.35 × 0.15 of the stage.
     const memoLeft = 0.1 * width;
-    const memoTop = 0.58 * height;
+    const memoTop = 0.72 * height;
     dragOnStage(stage(), { x: memoLeft + 40, y: memoTop + 0.04 * height }, { x: memoLeft + 40 + 100, y: memoTop + 0.04 * height + 30 });
     // The date's bottom-right handle dragged far past the stage stops at its edge.
     const dateRight = (0.72 + 0.24) * width;
-    const dateBottom = (0.14 + 0.1) * height;
+    const dateBottom = (0.08 + 0.15) * height;
     dragOnStage(stage(), { x: dateRight, y: dateBottom }, { x: width - 1, y: height - 1 });
     const fields = (await applied()).fields;
     const memo = byKey(fields, "memo");
@@ -69,10 +69,10 @@ describe("the template-override editor", () => {
     expect(Math.abs(memo.x * width - (memoLeft + 100))).toBeLessThanOrEqual(1);
     expect(Math.abs(memo.y * height - (memoTop + 30))).toBeLessThanOrEqual(1);
     expect(memo.width).toBe(0.35);
-    expect(memo.height).toBe(0.08);
+    expect(memo.height).toBe(0.15);
     const date = byKey(fields, "date");
     expect(date.x).toBeCloseTo(0.72, 9);
-    expect(date.y).toBeCloseTo(0.14, 9);
+    expect(date.y).toBeCloseTo(0.08, 9);
     expect(Math.abs((date.x + date.width) * width - (width - 1))).toBeLessThanOrEqual(1);
     expect(Math.abs((date.y + date.height) * height - (height - 1))).toBeLessThanOrEqual(1);
   });
@@ -84,7 +84,7 @@ describe("the template-override editor", () => {
     await settle();
     const { width, height } = stage().size();
     const scale = width / 560;
-    dragOnStage(stage(), { x: 0.78 * width, y: 0.28 * height }, { x: width - 2, y: height - 2 });
+    dragOnStage(stage(), { x: 0.78 * width, y: 0.25 * height }, { x: width - 2, y: height - 2 });
     const amount = byKey((await applied()).fields, "amount_numbers");
     const minimumHeight = Math.max(24 * scale + 10 * scale, 20);
     expect(amount.width * width).toBeCloseTo(36, 3);

@@ -5,7 +5,9 @@
 import { useMemo, useState } from "react";
 import { Button } from "../../app/ui/button.tsx";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "../../app/ui/dialog.tsx";
+import { chequeGeometry } from "../../printing/cheque-geometry.ts";
 import { fieldFontSize } from "../../printing/field-lines.ts";
+import { printedPointSize } from "../../printing/line-fit.ts";
 import { mergeTemplateFields } from "../template-model.ts";
 import { type ChequeTemplate, type TemplateField } from "../../app/common/records.ts";
 import { FieldPlacementStage } from "../placement/field-placement-stage.tsx";
@@ -15,7 +17,10 @@ import { usePlacementStage } from "../placement/use-placement-stage.ts";
 import { OverrideFieldRow } from "./override-field-row.tsx";
 import { boxText, fieldRows, overrideSampleTexts } from "./override-samples.ts";
 
-export type EditableTemplate = Pick<ChequeTemplate, "imageUrl" | "imageWidth" | "imageHeight" | "fontSize" | "fields" | "currency" | "decimalPlaces">;
+export type EditableTemplate = Pick<
+  ChequeTemplate,
+  "imageUrl" | "imageWidth" | "imageHeight" | "chequeWidthMm" | "fontSize" | "fields" | "currency" | "decimalPlaces"
+>;
 
 export interface TemplateOverrideEditorProps<T extends EditableTemplate> {
   open: boolean;
@@ -33,6 +38,8 @@ export function TemplateOverrideEditor<T extends EditableTemplate>({ open, onOpe
   // A plain image: the stage is only looked at, never read back.
   const image = useLoadedImage(open ? template.imageUrl : null);
   const stage = usePlacementStage({ width: template.imageWidth, height: template.imageHeight }, image);
+  const leafWidthMm = chequeGeometry(template).chequeWidthMm;
+  const printedPoints = (size: number) => printedPointSize(size, template.imageWidth, leafWidthMm);
 
   const samples = useMemo(
     () =>
@@ -84,13 +91,26 @@ export function TemplateOverrideEditor<T extends EditableTemplate>({ open, onOpe
           <aside className="flex min-w-0 flex-col gap-4">
             <section className="flex items-center justify-between gap-3 rounded-3xl border border-border/60 bg-white/80 p-3">
               <span className="text-sm font-semibold">Default font size</span>
-              <SizeStepper value={fontSize} onChange={setFontSize} decreaseLabel="Decrease default font size" increaseLabel="Increase default font size" />
+              <SizeStepper
+                value={fontSize}
+                printedPoints={printedPoints(fontSize)}
+                onChange={setFontSize}
+                decreaseLabel="Decrease default font size"
+                increaseLabel="Increase default font size"
+              />
             </section>
             <section className="grid gap-2">
               <h3 className="text-sm font-semibold">Printable fields</h3>
               <ul className="grid gap-2">
                 {rows.map((row, index) => (
-                  <OverrideFieldRow key={`${index}:${row.key}`} row={row} fields={fields} fontSize={fontSize} onChange={changeBoxes} />
+                  <OverrideFieldRow
+                    key={`${index}:${row.key}`}
+                    row={row}
+                    fields={fields}
+                    fontSize={fontSize}
+                    printedPoints={printedPoints}
+                    onChange={changeBoxes}
+                  />
                 ))}
               </ul>
             </section>

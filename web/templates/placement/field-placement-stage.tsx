@@ -4,15 +4,14 @@
 import { useRef } from "react";
 import { Circle, Group, Image as KonvaImage, Layer, Rect, Stage, Text } from "react-konva";
 import type { KonvaEventObject } from "konva/lib/Node";
-import { fieldTextBox } from "../../printing/cheque-fields.ts";
-import { chequeFontFamily, measureTextWidth } from "../../printing/line-fit.ts";
+import { crossingLayout, fieldTextBox } from "../../printing/cheque-fields.ts";
+import { chequeFontFamily } from "../../printing/line-fit.ts";
 import type { TemplateField } from "../../app/common/records.ts";
 import {
   boundBoxPosition,
   boundToStage,
   cornerPoint,
   corners,
-  crossingBarsFor,
   droppedPosition,
   fractionsToRect,
   minimumBox,
@@ -85,7 +84,8 @@ export function FieldPlacementStage({ width, height, scale, image, fields, texts
           const rect = fractionsToRect(field, stage);
           const text = texts[field.key] ?? "";
           const box = fieldTextBox(fontSizeOf(field), rect.height, rect.width, scale);
-          const bars = field.key === "crossing" ? crossingBarsFor(measureTextWidth(text, box.fontSize), box.x, rect, scale) : null;
+          const crossing = field.key === "crossing" && text.trim() !== "" ? crossingLayout(text, rect, box, box.fontSize, scale) : null;
+          const bars = crossing?.bars ?? null;
           return (
             <Group key={`${index}:${field.key}`}>
               <Group
@@ -100,15 +100,15 @@ export function FieldPlacementStage({ width, height, scale, image, fields, texts
                 <Rect width={rect.width} height={rect.height} cornerRadius={8} fill={boxFill} stroke={boxStroke} strokeWidth={1} dash={[8, 5]} />
                 {bars
                   ? [0, bars.bottomTop].map((top) => (
-                      <Rect key={top} x={bars.left} y={top} width={bars.length} height={bars.thickness} fill={barColour} listening={false} />
+                      <Rect key={top} x={bars.left} y={top} width={bars.width} height={bars.thickness} fill={barColour} listening={false} />
                     ))
                   : null}
                 <Text
                   text={text}
                   x={box.x}
-                  y={box.y}
+                  y={crossing?.y ?? box.y}
                   width={box.width}
-                  fontSize={box.fontSize}
+                  fontSize={crossing?.fontSize ?? box.fontSize}
                   fontFamily={chequeFontFamily}
                   fontStyle="bold"
                   fill={textColour}

@@ -2,7 +2,6 @@ import { describe, expect, it } from "vitest";
 import {
   boundBoxPosition,
   boundToStage,
-  crossingBarsFor,
   droppedPosition,
   minimumBox,
   placementStageWidth,
@@ -97,17 +96,3 @@ describe("resizing a box from a corner", () => {
   });
 });
 
-describe("crossing bars", () => {
-  it("span the text with padding, one at the top and one ending at the bottom", () => {
-    expect(crossingBarsFor(100, 10, { width: 300, height: 50 }, 1)).toEqual({ left: 4, length: 112, thickness: 6, bottomTop: 44 });
-  });
-  it("are cut at the box's right edge and never thinner than 3 × scale", () => {
-    expect(crossingBarsFor(400, 20, { width: 200, height: 10 }, 2)).toEqual({ left: 8, length: 192, thickness: 6, bottomTop: 4 });
-  });
-  it("are not drawn without room", () => {
-    expect(crossingBarsFor(10, 50, { width: 20, height: 30 }, 1)).toBeNull();
-  });
-  it("are drawn for an empty text, as wide as their padding", () => {
-    expect(crossingBarsFor(0, 10, { width: 300, height: 50 }, 1)?.length).toBe(12);
-  });
-});

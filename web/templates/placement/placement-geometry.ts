@@ -142,16 +142,3 @@ export function minimumBox(kind: "override" | "creator", fontSizePt: number, sca
 
 /** Text sizes, default or per box, stay within 8..36 points. */
 export const clampFontSize = (size: number) => clamp(size, 8, 36);
-
-/**
- * The two crossing bars of a crossing box, in stage pixels relative to the box; none when
- * there is no room. `textLeft` is the text's left inside the box.
- */
-export function crossingBarsFor(textWidth: number, textLeft: number, box: { width: number; height: number }, scale: number) {
-  const padding = Math.max(6 * scale, 3);
-  const thickness = Math.max(Math.min(box.height * 0.12, 8 * scale), 3 * scale);
-  const left = Math.max(textLeft - padding, 0);
-  const length = Math.min(textWidth + 2 * padding, Math.max(box.width - left, 0));
-  if (length <= 0) return null;
-  return { left, length, thickness, bottomTop: box.height - thickness };
-}

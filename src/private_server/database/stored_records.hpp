@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -15,14 +16,16 @@
 
 namespace tolvane::private_server {
 
-// Values worked out once from immutable stored data and kept, by name (filter fields,
-// answer texts for one caller address). Each name is worked out by one caller while the
-// others asking for it wait, so a burst of first requests makes it once and keeps it. A few
-// names only: beyond them values are made for the caller and not kept.
+// Values worked out once from immutable stored data and kept, by name and type (filter
+// fields, answer texts for one caller address): a name asked for with another type is
+// another value, never the first one read as the wrong type. Each value is worked out by
+// one caller while the others asking for it wait, so a burst of first requests makes it
+// once and keeps it. A few values only: beyond them values are made for the caller and
+// not kept.
 struct Memo {
   template <class T, class Make>
   std::shared_ptr<const T> remembered(std::string_view name, Make&& make) const {
-    Entry* entry = entry_for(name);
+    Entry* entry = entry_for(name, typeid(T));
     if (!entry) return std::make_shared<const T>(make());
     // Only this entry's lock is held while making, so making may remember other names.
     std::lock_guard making(entry->making);
@@ -32,20 +35,21 @@ struct Memo {
 
  private:
   struct Entry {
-    explicit Entry(std::string_view key) : name(key) {}
+    Entry(std::string_view key, std::type_index value_type) : name(key), type(value_type) {}
     std::string name;
+    std::type_index type;  // of the value, so the cast in `remembered` is always to its own type
     std::mutex making;
     std::shared_ptr<const void> value;
   };
 
-  // The entry for `name`, added when there is room; none when there is not.
-  Entry* entry_for(std::string_view name) const {
+  // The entry for `name` and `type`, added when there is room; none when there is not.
+  Entry* entry_for(std::string_view name, std::type_index type) const {
     std::lock_guard guard(lock);
     for (Entry& entry : entries) {
-      if (entry.name == name) return &entry;
+      if (entry.name == name && entry.type == type) return &entry;
     }
     if (entries.size() == max_values) return nullptr;
-    return &entries.emplace_back(name);
+    return &entries.emplace_back(name, type);
   }
 
   static constexpr size_t max_values = 6;

@@ -49,5 +49,16 @@ TEST(Memo, NamesBeyondItsRoomAreMadeForEachCallerAndNotKept) {
   EXPECT_EQ(*memo.remembered<int>("name 3", [] { return -1; }), 3);
 }
 
+// Reusing a name with another type keeps a second value instead of reading the first as
+// the wrong type.
+TEST(Memo, KeepsOneValuePerNameAndType) {
+  Memo memo;
+  EXPECT_EQ(*memo.remembered<std::string>("answer", [] { return std::string("text"); }), "text");
+  EXPECT_EQ(*memo.remembered<std::vector<int>>("answer", [] { return std::vector<int>{1, 2, 3}; }),
+            (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(*memo.remembered<std::string>("answer", [] { return std::string("made again"); }), "text");
+  EXPECT_EQ(memo.remembered<std::vector<int>>("answer", [] { return std::vector<int>{}; })->size(), 3u);
+}
+
 }  // namespace
 }  // namespace tolvane::private_server

@@ -4,6 +4,7 @@ import {
   chequeFieldDrawings,
   chequeFieldTexts,
   fieldTextBox,
+  fieldsTooShort,
   fitFontSize,
   isFieldHidden,
   type ChequeTexts,
@@ -58,6 +59,21 @@ const cheque: ChequeTexts = {
 
 const drawingOf = (drawings: ReturnType<typeof chequeFieldDrawings>, key: string) => drawings.find((d) => d.key === key)!;
 const pageElements = { measure, measureInk };
+
+describe("boxes too short for their text size", () => {
+  const leaf = (fields: TemplateField[], fontSize = 18) => ({ imageWidth: 560, imageHeight: 240, fontSize, fields });
+  it.each([
+    ["a roomy box holds its text", [field("memo", 0.1, 0.7, 0.35, 0.15)], 18, []],
+    ["a box lower than its text's line", [field("memo", 0.1, 0.7, 0.35, 0.08)], 18, ["memo"]],
+    ["a box too low for its own size", [field("memo", 0.1, 0.7, 0.35, 0.15, { fontSize: 30 })], 18, ["memo"]],
+    ["a hidden box says nothing", [field("memo", 0.1, 0.7, 0.35, 0.08, { visible: false })], 18, []],
+    ["a crossing that holds its text between its bars", [field("crossing", 0.1, 0.04, 0.3, 0.17)], 18, []],
+    ["a crossing whose text would shrink to clear its bars", [field("crossing", 0.1, 0.04, 0.3, 0.08)], 18, ["crossing"]],
+    ["the same crossing at a smaller size", [field("crossing", 0.1, 0.04, 0.3, 0.08)], 8, []],
+  ] as const)("%s", (_, fields, size, short) => {
+    expect(fieldsTooShort(leaf([...fields], size), measureInk).map((found) => found.key)).toEqual(short);
+  });
+});
 
 describe("field text box", () => {
   it.each([

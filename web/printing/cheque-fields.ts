@@ -125,6 +125,36 @@ export function fitFontSize(text: string, maxWidth: number, fontSizePx: number, 
   return Math.max((fontSizePx * maxWidth) / measured, fontSizePx * shrinkFloor);
 }
 
+// Capitals, a descender and a crossing's own letters: the tallest ink a field prints.
+const tallestSample = "A/C Payee Jgjy";
+
+/**
+ * The visible fields whose box is too short for their text size: the text's
+ * ink would run out of the box, or, in the crossing's, would have to shrink to clear its bars.
+ */
+export function fieldsTooShort(
+  template: Pick<DrawingTemplate, "imageWidth" | "imageHeight" | "fontSize" | "fields">,
+  measureInk: InkMeasure = measureTextInk,
+): ChequeTemplate["fields"] {
+  return template.fields
+    .filter((field) => field.visible === true)
+    .filter((field) => {
+      const width = field.width * template.imageWidth;
+      const height = field.height * template.imageHeight;
+      const box = fieldTextBox(fieldFontSize(field, template.fontSize), height, width, 1);
+      if (field.key === "crossing") {
+        const crossing = crossingLayout(tallestSample, { width, height }, box, box.fontSize, 1, undefined, measureInk);
+        return crossing.bars === null || crossing.fontSize < box.fontSize;
+      }
+      return box.y + measureInk(tallestSample, box.fontSize).bottom > height;
+    });
+}
+
+/** What a size warning says beside the size, or nothing when every box holds its text. */
+export function tooShortNote(fields: readonly { key: string; label?: string }[]): string | null {
+  return fields.length === 0 ? null : `Too large for its box: ${fields.map((field) => field.label || field.key).join(", ")}`;
+}
+
 export function chequeFieldTexts(template: DrawingTemplate, cheque: ChequeTexts): Record<string, string> {
   const payee = payeeLines(cheque.payee, template.fields, template.imageWidth, template.fontSize);
   return {

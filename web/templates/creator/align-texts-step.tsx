@@ -7,6 +7,7 @@ import { FieldPlacementStage } from "../placement/field-placement-stage.tsx";
 import { SizeStepper } from "../placement/size-stepper.tsx";
 import { useLoadedImage } from "../placement/use-loaded-image.ts";
 import { usePlacementStage } from "../placement/use-placement-stage.ts";
+import { fieldsTooShort, tooShortNote } from "../../printing/cheque-fields.ts";
 import { printedPointSize } from "../../printing/line-fit.ts";
 import type { ProcessedImage } from "./processed-image.ts";
 import { proxiedImageUrl } from "./proxied-image-url.ts";
@@ -26,6 +27,7 @@ export interface AlignTextsStepProps {
 export function AlignTextsStep({ image, fields, fontSize, chequeWidthMm, previewValues, onFieldsChange, onFontSizeChange, onContinue }: AlignTextsStepProps) {
   const loaded = useLoadedImage(proxiedImageUrl(image.url), "anonymous");
   const stage = usePlacementStage({ width: image.width, height: image.height }, loaded);
+  const sizeNote = tooShortNote(fieldsTooShort({ imageWidth: image.width, imageHeight: image.height, fontSize, fields }));
   const setVisible = (index: number, visible: boolean) => onFieldsChange(fields.map((field, at) => (at === index ? { ...field, visible } : field)));
 
   return (
@@ -54,6 +56,11 @@ export function AlignTextsStep({ image, fields, fontSize, chequeWidthMm, preview
             increaseLabel="Increase font size"
           />
         </section>
+        {sizeNote ? (
+          <p role="status" data-slot="size-note" className="text-xs text-amber-700">
+            {sizeNote}
+          </p>
+        ) : null}
         <ul className="grid gap-2" aria-label="Printable fields">
           {fields.map((field, index) => (
             <li key={`${index}:${field.key}`} className="flex items-center justify-between gap-3 rounded-2xl border border-border/60 bg-white/80 px-3 py-2">

@@ -23,11 +23,13 @@ export interface OverrideFieldRowProps {
   fontSize: number;
   /** The size on paper, in points, of a template size. */
   printedPoints: (size: number) => number;
+  /** The row's size is too large for one of its boxes. */
+  tooLarge: boolean;
   // Applies the same changes to every box of the given keys.
   onChange: (keys: string[], changes: Partial<TemplateField>) => void;
 }
 
-export function OverrideFieldRow({ row, fields, fontSize, printedPoints, onChange }: OverrideFieldRowProps) {
+export function OverrideFieldRow({ row, fields, fontSize, printedPoints, tooLarge, onChange }: OverrideFieldRowProps) {
   const boxes = fields.filter((field) => row.keys.includes(field.key));
   const rowBox = boxes.find((field) => field.key === row.key);
   if (!rowBox) return null;
@@ -70,6 +72,11 @@ export function OverrideFieldRow({ row, fields, fontSize, printedPoints, onChang
           decreaseLabel={`Decrease ${row.title} font size`}
           increaseLabel={`Increase ${row.title} font size`}
         />
+        {tooLarge ? (
+          <span role="status" className="text-xs text-amber-700">
+            Too large for its box
+          </span>
+        ) : null}
         {row.key === "date" ? (
           <Select value={rowBox.dateFormat ?? "dd/mm/yyyy"} onValueChange={(value) => onChange([row.key], { dateFormat: value as DateFormat })}>
             <SelectTrigger aria-label="Date format" className="w-40">

@@ -2,7 +2,7 @@
 // by their handles, the side panel's switches and sizes, and what "Apply" hands back.
 import "../../index.css";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { cleanup, render, screen, within } from "@testing-library/react";
+import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import { page, userEvent } from "vitest/browser";
 import Konva from "konva";
 import { screenshotsIn, settle } from "../../testing/layout-checks.ts";
@@ -10,6 +10,7 @@ import { screenshotsIn, settle } from "../../testing/layout-checks.ts";
 const shoot = screenshotsIn("../../test-results/templates");
 import { templateFieldKeys, type ChequeTemplate, type TemplateField } from "../../app/common/records.ts";
 import { sampleTemplate } from "../testing/sample-template.ts";
+import { defaultTemplateFields } from "../template-model.ts";
 import { dragOnStage } from "../testing/stage-drag.ts";
 import { TemplateOverrideEditor } from "./template-override-editor.tsx";
 
@@ -107,6 +108,16 @@ describe("the template-override editor", () => {
     const result = await applied();
     expect(result.fontSize).toBe(size);
     expect(["payee", "payee_line_2", "memo"].map((key) => byKey(result.fields, key).fontSize)).toEqual([size, size, size]);
+  });
+
+  it("says beside a size that is too large for its box, and stops once it fits", async () => {
+    await page.viewport(1400, 900);
+    open({ ...template, fontSize: 18, fields: defaultTemplateFields().map((field) => (field.key === "memo" ? { ...field, height: 0.08 } : field)) });
+    const memoRow = (await screen.findByRole("button", { name: "Increase Memo font size" })).closest("li")!;
+    expect(within(memoRow).getByRole("status")).toHaveTextContent("Too large for its box");
+    expect(screen.getByText(/^Too large for its box: .*Memo/)).toBeInTheDocument();
+    for (let press = 0; press < 10; press += 1) await userEvent.click(within(memoRow).getByRole("button", { name: "Decrease Memo font size" }));
+    await waitFor(() => expect(within(memoRow).queryByRole("status")).toBeNull());
   });
 
   it("turning the Amount in words switch off hides both lines", async () => {

@@ -7,6 +7,7 @@ import { Button } from "../../app/ui/button.tsx";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "../../app/ui/dialog.tsx";
 import { chequeGeometry } from "../../printing/cheque-geometry.ts";
 import { fieldFontSize } from "../../printing/field-lines.ts";
+import { fieldsTooShort, tooShortNote } from "../../printing/cheque-fields.ts";
 import { printedPointSize } from "../../printing/line-fit.ts";
 import { mergeTemplateFields } from "../template-model.ts";
 import { type ChequeTemplate, type TemplateField } from "../../app/common/records.ts";
@@ -40,6 +41,8 @@ export function TemplateOverrideEditor<T extends EditableTemplate>({ open, onOpe
   const stage = usePlacementStage({ width: template.imageWidth, height: template.imageHeight }, image);
   const leafWidthMm = chequeGeometry(template).chequeWidthMm;
   const printedPoints = (size: number) => printedPointSize(size, template.imageWidth, leafWidthMm);
+  const tooShort = fieldsTooShort({ imageWidth: template.imageWidth, imageHeight: template.imageHeight, fontSize, fields });
+  const sizeNote = tooShortNote(tooShort);
 
   const samples = useMemo(
     () =>
@@ -99,6 +102,11 @@ export function TemplateOverrideEditor<T extends EditableTemplate>({ open, onOpe
                 increaseLabel="Increase default font size"
               />
             </section>
+            {sizeNote ? (
+              <p role="status" data-slot="size-note" className="text-xs text-amber-700">
+                {sizeNote}
+              </p>
+            ) : null}
             <section className="grid gap-2">
               <h3 className="text-sm font-semibold">Printable fields</h3>
               <ul className="grid gap-2">
@@ -109,6 +117,7 @@ export function TemplateOverrideEditor<T extends EditableTemplate>({ open, onOpe
                     fields={fields}
                     fontSize={fontSize}
                     printedPoints={printedPoints}
+                    tooLarge={tooShort.some((field) => row.keys.includes(field.key))}
                     onChange={changeBoxes}
                   />
                 ))}

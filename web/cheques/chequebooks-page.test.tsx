@@ -1,13 +1,12 @@
 // The chequebooks page against a stand-in host: the list and its cards, the add and edit
 // form with its range rules, removal, and what each failure leaves behind.
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import type { ReactNode } from "react";
-import { AppShell } from "../app/frame/app-shell.tsx";
 import type { FrameServices } from "../app/frame/frame-contract.ts";
-import { defaultFrameServices, FrameServicesProvider } from "../app/frame/frame-services.tsx";
+import { defaultFrameServices } from "../app/frame/frame-services.tsx";
 import { loadWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { jsonResponse } from "../host/testing/fake-network.ts";
 import type { Bank, ChequeTemplate } from "../app/common/records.ts";
@@ -15,6 +14,7 @@ import { hostBase, heldAnswer, signIn } from "../templates/testing/fake-records-
 import { ChequebooksPage } from "./chequebooks-page.tsx";
 import { installChequebookHost, type FakeChequebookHost, type SavedChequebook } from "./testing/fake-chequebook-host.ts";
 import { blankPages, blankScreens, noPayees } from "../app/test-support/frame-stand-ins.ts";
+import { renderAppRoot } from "../app/test-support/render-app-root.tsx";
 
 const banks: Bank[] = [
   { id: "b-enbd", name: "Emirates NBD", source: "catalog", templateCount: 2 },
@@ -51,12 +51,6 @@ const book = (id: string, extra: Partial<SavedChequebook> = {}): SavedChequebook
 });
 
 let host: FakeChequebookHost;
-
-beforeAll(() => {
-  Element.prototype.hasPointerCapture ??= () => false;
-  Element.prototype.releasePointerCapture ??= () => {};
-  Element.prototype.scrollIntoView ??= () => {};
-});
 
 beforeEach(() => {
   localStorage.clear();
@@ -363,11 +357,8 @@ describe("inside the frame", () => {
         GeneralChequeEntry: ({ chequebook }) => <p>Entry for {chequebook.id} on {chequebook.template?.id}</p>,
       },
     };
-    const user = show(
-      <FrameServicesProvider services={services}>
-        <AppShell />
-      </FrameServicesProvider>,
-    );
+    renderAppRoot(services, { queryClient: new QueryClient({ defaultOptions: { queries: { retry: false } } }) });
+    const user = userEvent.setup();
     await user.click(await screen.findByRole("button", { name: "Open Leaf t-std" }));
     expect(await screen.findByText("Entry for one on t-std")).toBeInTheDocument();
   });

@@ -3,13 +3,10 @@
 // the page. Screenshots land in web/test-results/chequebooks for a person to look at.
 import "../index.css";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { cleanup, render, screen, within } from "@testing-library/react";
+import { cleanup, screen, within } from "@testing-library/react";
 import { page, userEvent } from "vitest/browser";
-import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { AppShell } from "../app/frame/app-shell.tsx";
 import type { FrameServices } from "../app/frame/frame-contract.ts";
-import { defaultFrameServices, FrameServicesProvider } from "../app/frame/frame-services.tsx";
-import { ThemeProvider } from "../app/frame/theme.tsx";
+import { defaultFrameServices } from "../app/frame/frame-services.tsx";
 import { loadWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 import { signIn } from "../templates/testing/fake-records-host.ts";
@@ -17,6 +14,7 @@ import { chequePicture } from "../testing/cheque-picture.ts";
 import { box, hasOwnText, isShown, layoutChecks, overlaps, pageRoot, ready, screenshotsIn, settle, textHolders } from "../testing/layout-checks.ts";
 import { installChequebookHost, type SavedChequebook } from "./testing/fake-chequebook-host.ts";
 import { blankPages, blankScreens, noPayees } from "../app/test-support/frame-stand-ins.ts";
+import { renderAppRoot } from "../app/test-support/render-app-root.tsx";
 
 const shoot = screenshotsIn("../test-results/chequebooks");
 
@@ -73,15 +71,7 @@ async function showFrame(width: number) {
     screens: blankScreens,
     pages: { ...blankPages, ChequebooksPage: defaultFrameServices.pages.ChequebooksPage },
   };
-  render(
-    <QueryClientProvider client={new QueryClient()}>
-      <ThemeProvider>
-        <FrameServicesProvider services={services}>
-          <AppShell />
-        </FrameServicesProvider>
-      </ThemeProvider>
-    </QueryClientProvider>,
-  );
+  renderAppRoot(services);
   await screen.findByRole("list", { name: "Chequebooks" });
   await ready();
 }

@@ -1,6 +1,6 @@
 // The entry page and the lists against a stand-in host: the number the page starts on and
 // keeps, and every failed save, print, delete and status change reported in a toast.
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
@@ -46,12 +46,6 @@ const stored = (id: string, extra: Partial<StoredGeneralCheque> = {}): StoredGen
 });
 
 let host: FakeChequesHost;
-
-beforeAll(() => {
-  Element.prototype.hasPointerCapture ??= () => false;
-  Element.prototype.releasePointerCapture ??= () => {};
-  Element.prototype.scrollIntoView ??= () => {};
-});
 
 beforeEach(() => {
   localStorage.clear();

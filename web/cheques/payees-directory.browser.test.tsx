@@ -5,17 +5,14 @@ import "../index.css";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { cleanup, render, screen, within } from "@testing-library/react";
 import { page, userEvent } from "vitest/browser";
-import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { AppShell } from "../app/frame/app-shell.tsx";
 import type { FrameServices } from "../app/frame/frame-contract.ts";
-import { FrameServicesProvider } from "../app/frame/frame-services.tsx";
 import type { Payee } from "../app/common/records.ts";
 import { saveRuntimeConfig } from "../app/services/runtime-config.ts";
-import { ThemeProvider } from "../app/frame/theme.tsx";
 import { loadWorkspaceProfile, saveWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { box, isShown, layoutChecks, screenshotsIn, settle, textHolders } from "../testing/layout-checks.ts";
 import { PayeesDirectory } from "./payees-directory.tsx";
 import { blankPages, blankScreens } from "../app/test-support/frame-stand-ins.ts";
+import { renderAppRoot } from "../app/test-support/render-app-root.tsx";
 
 const shoot = screenshotsIn("../test-results/payees");
 
@@ -56,15 +53,7 @@ async function showDirectory(width: number) {
     screens: blankScreens,
     pages: { ...blankPages, PayeesDirectory },
   };
-  render(
-    <QueryClientProvider client={new QueryClient()}>
-      <ThemeProvider>
-        <FrameServicesProvider services={services}>
-          <AppShell />
-        </FrameServicesProvider>
-      </ThemeProvider>
-    </QueryClientProvider>,
-  );
+  renderAppRoot(services);
   await userEvent.click(await screen.findByRole("link", { name: "Payees Directory" }));
   await screen.findByText("Acme Trading");
   await page.viewport(width, 900);

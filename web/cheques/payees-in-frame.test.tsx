@@ -1,16 +1,15 @@
 // The payees directory as the app root shows it: the root's payee list and callbacks,
 // the real payee requests, and a small stand-in for the host's payee records.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
+import { cleanup, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { AppShell } from "../app/frame/app-shell.tsx";
 import type { FrameServices } from "../app/frame/frame-contract.ts";
-import { defaultFrameServices, FrameServicesProvider } from "../app/frame/frame-services.tsx";
+import { defaultFrameServices } from "../app/frame/frame-services.tsx";
 import { saveRuntimeConfig } from "../app/services/runtime-config.ts";
 import { loadWorkspaceProfile, saveWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { installFakeFetch, jsonResponse, type FetchCall } from "../host/testing/fake-network.ts";
 import { blankScreens } from "../app/test-support/frame-stand-ins.ts";
+import { renderAppRoot } from "../app/test-support/render-app-root.tsx";
 
 type Stored = Record<string, unknown> & { id: string; name: string };
 
@@ -64,13 +63,7 @@ async function openDirectory() {
     },
     screens: blankScreens,
   };
-  render(
-    <QueryClientProvider client={new QueryClient()}>
-      <FrameServicesProvider services={services}>
-        <AppShell />
-      </FrameServicesProvider>
-    </QueryClientProvider>,
-  );
+  renderAppRoot(services);
   const user = userEvent.setup();
   await user.click(await screen.findByRole("link", { name: "Payees Directory" }));
   await screen.findByRole("heading", { name: "Payees Directory" });

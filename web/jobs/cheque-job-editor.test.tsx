@@ -1,12 +1,11 @@
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { LeaveGuardProvider, useLeaveGuardHost } from "../app/frame/leave-guard.tsx";
 import { ThemeProvider } from "../app/frame/theme.tsx";
-import { AppShell } from "../app/frame/app-shell.tsx";
 import type { FrameServices } from "../app/frame/frame-contract.ts";
-import { defaultFrameServices, FrameServicesProvider } from "../app/frame/frame-services.tsx";
+import { defaultFrameServices } from "../app/frame/frame-services.tsx";
 import { Toaster } from "../app/frame/toaster.tsx";
 import { loadWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { jsonResponse } from "../host/testing/fake-network.ts";
@@ -16,6 +15,7 @@ import { installRecordsHost, signIn, type FakeRecordsHost } from "../templates/t
 import { ChequeJobEditor, type ChequeJobEditorProps } from "./cheque-job-editor.tsx";
 import type { ChequeJobSaveBody } from "./cheque-job-record.ts";
 import { blankPages, blankScreens, noPayees } from "../app/test-support/frame-stand-ins.ts";
+import { renderAppRoot } from "../app/test-support/render-app-root.tsx";
 
 vi.mock("../printing/cheque-raster.ts", () => ({ renderChequeImage: vi.fn() }));
 
@@ -56,12 +56,6 @@ const bank = { id: "b1", name: "Gulf Trade Bank" };
 let host: FakeRecordsHost;
 let saves: ChequeJobSaveBody[];
 let override: TemplateOverride | null;
-
-beforeAll(() => {
-  Element.prototype.hasPointerCapture ??= () => false;
-  Element.prototype.releasePointerCapture ??= () => {};
-  Element.prototype.scrollIntoView ??= () => {};
-});
 
 beforeEach(() => {
   localStorage.clear();
@@ -354,13 +348,7 @@ describe("in the app frame", () => {
       screens: blankScreens,
       pages: { ...blankPages, ChooseBankPage, TemplateChooser, TemplatesAndBanksPage, ChequeJobEditor: Editor },
     };
-    render(
-      <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
-        <FrameServicesProvider services={services}>
-          <AppShell />
-        </FrameServicesProvider>
-      </QueryClientProvider>,
-    );
+    renderAppRoot(services, { queryClient: new QueryClient({ defaultOptions: { queries: { retry: false } } }) });
     return userEvent.setup();
   }
 

@@ -1,7 +1,7 @@
 // The saved jobs and saved vouchers pages against a stand-in host that pages and filters
 // the way the Private host does: deleting at the end of a page, opening, failures, and the
 // voucher viewer with its print deck.
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
@@ -50,12 +50,6 @@ function answerJobs(call: FetchCall) {
     },
   });
 }
-
-beforeAll(() => {
-  Element.prototype.hasPointerCapture ??= () => false;
-  Element.prototype.releasePointerCapture ??= () => {};
-  Element.prototype.scrollIntoView ??= () => {};
-});
 
 beforeEach(() => {
   signIn({ companyName: "Harbour Office" });

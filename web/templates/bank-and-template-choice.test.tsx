@@ -1,11 +1,10 @@
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import type { ReactNode } from "react";
-import { AppShell } from "../app/frame/app-shell.tsx";
 import type { FrameServices } from "../app/frame/frame-contract.ts";
-import { defaultFrameServices, FrameServicesProvider } from "../app/frame/frame-services.tsx";
+import { defaultFrameServices } from "../app/frame/frame-services.tsx";
 import { loadWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { jsonResponse } from "../host/testing/fake-network.ts";
 import { ChooseBankPage } from "./choose-bank-page.tsx";
@@ -13,6 +12,7 @@ import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 import { TemplateChooser } from "./template-chooser.tsx";
 import { hostBase, installRecordsHost, signIn, type FakeRecordsHost } from "./testing/fake-records-host.ts";
 import { blankPages, blankScreens, noPayees } from "../app/test-support/frame-stand-ins.ts";
+import { renderAppRoot } from "../app/test-support/render-app-root.tsx";
 
 const banks: Bank[] = [
   { id: "b-cat", name: "Emirates NBD", source: "catalog", isUserBank: false, templateCount: 3, customTemplateCount: 0 },
@@ -41,13 +41,6 @@ const catalogTemplates = [
 ];
 
 let host: FakeRecordsHost;
-
-beforeAll(() => {
-  // The sort list of the chooser measures and scrolls elements that jsdom lays out nowhere.
-  Element.prototype.hasPointerCapture ??= () => false;
-  Element.prototype.releasePointerCapture ??= () => {};
-  Element.prototype.scrollIntoView ??= () => {};
-});
 
 beforeEach(() => {
   localStorage.clear();
@@ -166,11 +159,8 @@ describe("in the app frame", () => {
         ),
       },
     };
-    return show(
-      <FrameServicesProvider services={services}>
-        <AppShell />
-      </FrameServicesProvider>,
-    );
+    renderAppRoot(services, { queryClient: new QueryClient({ defaultOptions: { queries: { retry: false } } }) });
+    return userEvent.setup();
   }
 
   it("leads from the bank choice through the chooser to the editor and back", async () => {

@@ -4,19 +4,17 @@
 // land in web/test-results/templates for a person to look at.
 import "../index.css";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { cleanup, render, screen, within } from "@testing-library/react";
+import { cleanup, screen, within } from "@testing-library/react";
 import { page, userEvent } from "vitest/browser";
-import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { AppShell } from "../app/frame/app-shell.tsx";
 import type { FrameServices } from "../app/frame/frame-contract.ts";
-import { defaultFrameServices, FrameServicesProvider } from "../app/frame/frame-services.tsx";
-import { ThemeProvider } from "../app/frame/theme.tsx";
+import { defaultFrameServices } from "../app/frame/frame-services.tsx";
 import { loadWorkspaceProfile } from "../app/services/workspace-profile.ts";
 import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 import { installRecordsHost, signIn } from "./testing/fake-records-host.ts";
 import { chequePicture } from "../testing/cheque-picture.ts";
 import { box, isShown, layoutChecks, pageRoot, ready, screenshotsIn, settle, textHolders } from "../testing/layout-checks.ts";
 import { blankPages, blankScreens, noPayees } from "../app/test-support/frame-stand-ins.ts";
+import { renderAppRoot } from "../app/test-support/render-app-root.tsx";
 
 const shoot = screenshotsIn("../test-results/templates");
 
@@ -68,15 +66,7 @@ async function showFrame(view: "Templates & Banks" | "Print Cheques", width: num
     screens: blankScreens,
     pages: { ...blankPages, ChooseBankPage, TemplateChooser, TemplatesAndBanksPage },
   };
-  render(
-    <QueryClientProvider client={new QueryClient()}>
-      <ThemeProvider>
-        <FrameServicesProvider services={services}>
-          <AppShell />
-        </FrameServicesProvider>
-      </ThemeProvider>
-    </QueryClientProvider>,
-  );
+  renderAppRoot(services);
   await userEvent.click(await screen.findByRole("link", { name: view }));
   await page.viewport(width, 900);
   await screen.findByRole("list", { name: "Banks" });

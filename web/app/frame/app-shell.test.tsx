@@ -1,17 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { useState } from "react";
-import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { AppShell } from "./app-shell.tsx";
+import { QueryClient } from "@tanstack/react-query";
 import type { FramePages, FrameScreens, FrameServices, HostServices, PayeeServices, ValidationAnswer } from "./frame-contract.ts";
 import { catalogSyncEvent, hostAvailableEvent, hostUnavailableEvent, raiseFrameEvent, registrationInvalidatedEvent } from "./frame-events.ts";
-import { FrameServicesProvider } from "./frame-services.tsx";
 import type { Payee } from "../common/records.ts";
 import { getRuntimeConfig, runtimeConfigKey, saveRuntimeConfig } from "../services/runtime-config.ts";
-import { ThemeProvider } from "./theme.tsx";
 import { Toaster } from "./toaster.tsx";
 import { loadWorkspaceProfile, saveWorkspaceProfile, workspaceProfileKey } from "../services/workspace-profile.ts";
 import { blankPages, blankScreens } from "../test-support/frame-stand-ins.ts";
+import { renderAppRoot } from "../test-support/render-app-root.tsx";
 
 interface Deferred<T> {
   promise: Promise<T>;
@@ -104,16 +102,7 @@ function setup(options: { host?: Partial<HostServices>; payees?: Partial<PayeeSe
   const services: FrameServices = { host, payees: payeeServices, screens, pages: { ...pages, ...options.pages } };
   const queryClient = new QueryClient();
   const invalidate = vi.spyOn(queryClient, "invalidateQueries");
-  const view = render(
-    <QueryClientProvider client={queryClient}>
-      <ThemeProvider>
-        <FrameServicesProvider services={services}>
-          <AppShell />
-        </FrameServicesProvider>
-        <Toaster />
-      </ThemeProvider>
-    </QueryClientProvider>,
-  );
+  const view = renderAppRoot(services, { queryClient, after: <Toaster /> });
   return { host, payees: payeeServices, queryClient, invalidate, view };
 }
 

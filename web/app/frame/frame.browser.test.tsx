@@ -1,16 +1,13 @@
 import "../../index.css";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { page, userEvent } from "vitest/browser";
-import { cleanup, render } from "@testing-library/react";
-import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { AppShell } from "./app-shell.tsx";
+import { cleanup } from "@testing-library/react";
 import type { FrameServices } from "./frame-contract.ts";
-import { FrameServicesProvider } from "./frame-services.tsx";
 import type { AppType } from "./navigation.ts";
 import { saveRuntimeConfig } from "../services/runtime-config.ts";
-import { ThemeProvider } from "./theme.tsx";
 import { loadWorkspaceProfile, saveWorkspaceProfile } from "../services/workspace-profile.ts";
 import { blankPages, blankScreens, noPayees } from "../test-support/frame-stand-ins.ts";
+import { renderAppRoot } from "../test-support/render-app-root.tsx";
 
 // Screenshots for a person to look at (web/test-results/frame, git-ignored); they are not compared.
 const shots = "../test-results/frame";
@@ -34,15 +31,7 @@ async function showShell(appType: AppType, width: number, height: number, startu
     screens: blankScreens,
     pages: blankPages,
   };
-  render(
-    <QueryClientProvider client={new QueryClient()}>
-      <ThemeProvider>
-        <FrameServicesProvider services={services}>
-          <AppShell />
-        </FrameServicesProvider>
-      </ThemeProvider>
-    </QueryClientProvider>,
-  );
+  renderAppRoot(services);
 }
 
 async function showFrame(appType: AppType, width: number, height = 800) {

@@ -4,21 +4,18 @@
 // in web/test-results/settings for a person to look at.
 import "../../index.css";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { cleanup, render, screen, within } from "@testing-library/react";
+import { cleanup, screen, within } from "@testing-library/react";
 import { page, userEvent } from "vitest/browser";
-import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { AppShell } from "../frame/app-shell.tsx";
 import type { FrameServices } from "../frame/frame-contract.ts";
-import { FrameServicesProvider } from "../frame/frame-services.tsx";
 import { saveRuntimeConfig } from "../services/runtime-config.ts";
 import { answer, installFakeShell, removeFakeShell } from "../test-support/fake-shell.ts";
-import { ThemeProvider } from "../frame/theme.tsx";
 import { loadWorkspaceProfile, saveWorkspaceProfile } from "../services/workspace-profile.ts";
 import { SettingsPage } from "./settings-page.tsx";
 import { CatalogSyncToast } from "../../host/catalog-sync-toast.tsx";
 import { catalogSyncEvent } from "../frame/frame-events.ts";
 import { box, isShown, layoutChecks, screenshotsIn, settle, textHolders } from "../../testing/layout-checks.ts";
 import { blankPages, blankScreens, noPayees } from "../test-support/frame-stand-ins.ts";
+import { renderAppRoot } from "../test-support/render-app-root.tsx";
 
 const shoot = screenshotsIn("../../test-results/settings");
 
@@ -72,15 +69,7 @@ async function showSettings(width: number, extra: Partial<FrameServices["host"]>
     screens: { ...blankScreens, ...screens },
     pages: { ...blankPages, SettingsPage },
   };
-  render(
-    <QueryClientProvider client={new QueryClient()}>
-      <ThemeProvider>
-        <FrameServicesProvider services={services}>
-          <AppShell />
-        </FrameServicesProvider>
-      </ThemeProvider>
-    </QueryClientProvider>,
-  );
+  renderAppRoot(services);
   await userEvent.click(await screen.findByRole("link", { name: "Settings" }));
   await screen.findByText("482913");
   await page.viewport(width, 900);

@@ -220,6 +220,37 @@ describe("crossing bars on the printed raster", () => {
   });
 });
 
+describe("crossing bars in the on-screen preview", () => {
+  // The same cramped field as on paper, shown three times the template's size: the rows the
+  // navy text inks lie clear of the grey bars' rows.
+  it.each([
+    [20.5, 12],
+    [32.4, 20],
+  ])("a %d px field at size %d", async (heightPx, size) => {
+    await page.viewport(2000, 1000);
+    const only = { ...template, fields: [field("crossing", 0.04, 0.05, 0.3, heightPx / height, { fontSize: size })] };
+    render(<ChequePreview template={only} cheque={cheque} previewWidth={width * 3} showChequeImage={false} />);
+    const stage = document.querySelector<HTMLElement>("[data-cheque-preview-stage]")!;
+    const shot = await page.screenshot({ element: stage, base64: true, save: false });
+    const { at } = await pixelsOf(`data:image/png;base64,${shot}`);
+    const ratio = window.devicePixelRatio * 3;
+    const [left, top] = [Math.round(0.04 * width * ratio), Math.round(0.05 * height * ratio)];
+    const [right, bottom] = [left + Math.round(0.3 * width * ratio), top + Math.round(heightPx * ratio)];
+    const rows = { bar: new Set<number>(), text: new Set<number>() };
+    for (let y = top - 2; y < bottom + 2; y += 1) {
+      for (let x = left; x < right; x += 1) {
+        const [r, g, b] = at(x, y);
+        if (r > 240 && g > 240 && b > 240) continue;
+        if (b - r > 12) rows.text.add(y);
+        else if (r < 80 && Math.abs(b - r) <= 6) rows.bar.add(y);
+      }
+    }
+    expect(rows.text.size).toBeGreaterThan(10);
+    expect(rows.bar.size).toBeGreaterThan(0);
+    for (const y of rows.text) expect(rows.bar.has(y) || rows.bar.has(y - 1) || rows.bar.has(y + 1), `text ink on row ${y} touches a bar`).toBe(false);
+  });
+});
+
 describe("print page", () => {
   it("is the sheet's width and one pixel shorter than the sheet", () => {
     render(<PrintPage template={template} cheque={cheque} renderedPageImageUrl={null} alwaysRender />);

@@ -54,13 +54,7 @@ HandlerResult create_cheque_job(const ApiState& state, const Headers& headers, s
 }
 
 HandlerResult delete_cheque_job(const ApiState& state, const Headers& headers, support::Json body) {
-  if (auto caller = authorized_registration(state, headers); !caller) return caller;
-  auto job_id = string_field(body, "jobId");
-  if (!job_id) return std::unexpected(std::move(job_id.error()));
-  if (auto deleted = state.database.delete_resource(cheque_job_type, *job_id); !deleted) {
-    return api_error(500, deleted.error());
-  }
-  return support::Json{{"success", true}};
+  return delete_named_record(state, headers, body, "jobId", cheque_job_type);
 }
 
 HandlerResult create_voucher(const ApiState& state, const Headers& headers, support::Json body) {

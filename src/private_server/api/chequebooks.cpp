@@ -108,13 +108,7 @@ HandlerResult save_chequebook(const ApiState& state, const Headers& headers, sup
 }
 
 HandlerResult delete_chequebook(const ApiState& state, const Headers& headers, support::Json body) {
-  if (auto caller = authorized_registration(state, headers); !caller) return caller;
-  auto chequebook_id = string_field(body, "chequebookId");
-  if (!chequebook_id) return std::unexpected(std::move(chequebook_id.error()));
-  if (auto deleted = state.database.delete_resource(chequebook_type, *chequebook_id); !deleted) {
-    return api_error(500, deleted.error());
-  }
-  return support::Json{{"success", true}};
+  return delete_named_record(state, headers, body, "chequebookId", chequebook_type);
 }
 
 }  // namespace tolvane::private_server

@@ -30,13 +30,7 @@ HandlerResult save_general_cheque(const ApiState& state, const Headers& headers,
 }
 
 HandlerResult delete_general_cheque(const ApiState& state, const Headers& headers, support::Json body) {
-  if (auto caller = authorized_registration(state, headers); !caller) return caller;
-  auto cheque_id = string_field(body, "generalChequeId");
-  if (!cheque_id) return std::unexpected(std::move(cheque_id.error()));
-  if (auto deleted = state.database.delete_resource(general_cheque_type, *cheque_id); !deleted) {
-    return api_error(500, deleted.error());
-  }
-  return support::Json{{"success", true}};
+  return delete_named_record(state, headers, body, "generalChequeId", general_cheque_type);
 }
 
 }  // namespace tolvane::private_server

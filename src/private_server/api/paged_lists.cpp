@@ -1,4 +1,4 @@
-// Paging and filter decoding shared by the host's paged lists.
+// Paging, and the texts and dates records are filtered on, shared by the host's paged lists.
 #include "private_server/api/paged_lists.hpp"
 
 #include <algorithm>
@@ -85,26 +85,6 @@ std::optional<std::string> normalize_filter_date(std::string_view text) {
   return std::nullopt;
 }
 
-bool contains_ignore_case(std::string_view value, std::string_view term) {
-  if (term.empty()) return true;
-  return unicode_lower(value).find(unicode_lower(term)) != std::string::npos;
-}
-
-bool within_date_range(const support::Json& record, std::string_view key, const std::optional<std::string>& from,
-                       const std::optional<std::string>& to) {
-  if (!from && !to) return true;
-  return date_within(normalize_filter_date(field_str(record, key)), from, to);
-}
-
-bool date_within(const std::optional<std::string>& date, const std::optional<std::string>& from,
-                 const std::optional<std::string>& to) {
-  if (!from && !to) return true;
-  if (!date) return false;
-  if (from && *date < *from) return false;
-  if (to && *date > *to) return false;
-  return true;
-}
-
 std::vector<std::string> cheque_search_texts(const support::Json& record) {
   std::vector<std::string> texts;
   for (const std::string_view member : {"payee", "payeeName", "memo", "amount", "status", "voucherNo"}) {
@@ -119,13 +99,6 @@ std::vector<std::string> cheque_search_texts(const support::Json& record) {
     for (const std::string_view member : {"docNo", "refNo", "description"}) texts.push_back(field_str(detail, member));
   }
   return texts;
-}
-
-bool matches_search(const support::Json& record, std::string_view term) {
-  for (const auto& text : cheque_search_texts(record)) {
-    if (contains_ignore_case(text, term)) return true;
-  }
-  return false;
 }
 
 SearchTexts lowered_search_texts(const std::vector<std::string>& texts) {

@@ -1,13 +1,9 @@
 #pragma once
 
-// The machinery shared by the host's paged, filtered lists: the cheque-job list and the
-// general-cheque list. A list handler decodes `page`/`pageSize` with decode_page_query and
-// its text filters with query_member, reads every record of its type, filters them with the
-// helpers below (normalize_filter_date, contains_ignore_case, within_date_range,
-// matches_search), orders them with sort_newest_first and answers the records of page_span with
-// their `pagination` object.
+// What the host's two paged, filtered lists (cheque jobs and general cheques) share: the
+// page query and the page it asks for, the `pagination` answer, and the texts and dates a
+// record is filtered on. The filtering itself runs over the kept tables of list_tables.hpp.
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,15 +35,6 @@ struct PageRequest {
 };
 PageRequest page_request(const PageQuery& query);
 
-// Orders records newest `createdAt` first, comparing bytes; a missing or non-text createdAt
-// (given as the empty text) sorts last. Stable, so equal keys keep the store's order (most
-// recently updated first).
-template <class Record>
-void sort_newest_first(std::vector<Record>& records, const auto& created_at_of) {
-  std::stable_sort(records.begin(), records.end(),
-                   [&](const Record& a, const Record& b) { return created_at_of(a) > created_at_of(b); });
-}
-
 // The positions within the sorted, filtered records that one page takes, known before the total.
 struct PageSpan {
   uint64_t begin = 0;
@@ -61,31 +48,17 @@ PageSpan page_span(PageRequest request);
 // empty; `page` is reported as requested.
 support::Json pagination(size_t total, PageRequest request);
 
-// Filters. Record members are read as text: anything else counts as the empty text.
+// What records are filtered on. Record members are read as text: anything else counts as
+// the empty text.
 
 // A filter bound as "YYYY-MM-DD": trimmed text that is 10 bytes with "-" at bytes 4 and 7
 // is taken as it is, "DD/MM/YYYY" is turned around; anything else gives none.
 std::optional<std::string> normalize_filter_date(std::string_view text);
 
-// Whether `term` occurs in `value` after full Unicode lower-casing of both; an empty term
-// is found everywhere.
-bool contains_ignore_case(std::string_view value, std::string_view term);
-
-// Whether the record's date under `key` lies within the inclusive bounds ("YYYY-MM-DD").
-// Without bounds every record passes; with one, a date that does not normalise fails.
-bool within_date_range(const support::Json& record, std::string_view key, const std::optional<std::string>& from,
-                       const std::optional<std::string>& to);
-// The same for a date already normalised (none: it did not normalise).
-bool date_within(const std::optional<std::string>& date, const std::optional<std::string>& from,
-                 const std::optional<std::string>& to);
-
 // The texts of a general cheque that a search looks in, in order: payee, payeeName, memo,
 // amount, status, voucherNo, bank name, template name, then the docNo, refNo and
 // description of each of its paymentDetails.
 std::vector<std::string> cheque_search_texts(const support::Json& record);
-
-// Whether a general cheque mentions `term` (non-empty, trimmed) in one of its search texts.
-bool matches_search(const support::Json& record, std::string_view term);
 
 // The texts a search looks in, lowered once: each alone, and all joined by NUL bytes so one
 // scan answers for every text a term without NUL bytes can be found in.

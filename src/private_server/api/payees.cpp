@@ -83,13 +83,7 @@ HandlerResult update_payee(const ApiState& state, const Headers& headers, suppor
 }
 
 HandlerResult delete_payee(const ApiState& state, const Headers& headers, support::Json body) {
-  if (auto caller = authorized_registration(state, headers); !caller) return caller;
-  auto payee_id = string_field(body, "payeeId");
-  if (!payee_id) return std::unexpected(std::move(payee_id.error()));
-  if (auto deleted = state.database.delete_resource(payee_type, *payee_id); !deleted) {
-    return api_error(500, deleted.error());
-  }
-  return support::Json{{"success", true}};
+  return delete_named_record(state, headers, body, "payeeId", payee_type);
 }
 
 }  // namespace tolvane::private_server

@@ -31,13 +31,7 @@ HandlerResult save_override(const ApiState& state, const Headers& headers, suppo
 }
 
 HandlerResult delete_override(const ApiState& state, const Headers& headers, support::Json body) {
-  if (auto caller = authorized_registration(state, headers); !caller) return caller;
-  auto template_id = string_field(body, "templateId");
-  if (!template_id) return std::unexpected(std::move(template_id.error()));
-  if (auto deleted = state.database.delete_resource(override_type, *template_id); !deleted) {
-    return api_error(500, deleted.error());
-  }
-  return support::Json{{"success", true}};
+  return delete_named_record(state, headers, body, "templateId", override_type);
 }
 
 }  // namespace tolvane::private_server

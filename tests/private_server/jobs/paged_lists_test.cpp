@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "common/reference_filters.hpp"
 #include "private_server/api/paged_lists.hpp"
 
 namespace tolvane::private_server {
 namespace {
 
 using support::Json;
+// The reference filters the stored-list tests hold the kept tables to: their rules are
+// checked here case by case.
+using tolvane::testing::contains_ignore_case;
+using tolvane::testing::matches_search;
+using tolvane::testing::within_date_range;
 
 TEST(FilterDates, BoundsReadAsYearMonthDayOrTurnedAroundFromDayMonthYear) {
   const std::pair<const char*, std::optional<std::string>> cases[] = {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/reference_filters.hpp"
 #include "private_server/api/asset_urls.hpp"
 #include "private_server/api/cheque_job_list.hpp"
 #include "private_server/api/general_cheque_list.hpp"

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <filesystem>
@@ -548,8 +549,13 @@ TEST(PrivateServerLimits, TheOpenFilesLimitIsRaisedToTheHardLimit) {
 
 TEST(PrivateServerLimits, OutOfDescriptorsNewConnectionsAreClosedAtOnce) {
   TestHost host;
-  // Every connection thread has served once, so each has its event loop.
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(testing::send_once(host.port, testing::get_request("/health"))->status, 200);
+  // Every connection thread (one per core, taken in turn) has served once, so each has its
+  // event loop: one set up while out of descriptors would fail in a way this test does not
+  // look at (and the sanitizers' own checks need descriptors too).
+  const unsigned threads = std::max(std::thread::hardware_concurrency(), 2u);
+  for (unsigned i = 0; i < 2 * threads; ++i) {
+    EXPECT_EQ(testing::send_once(host.port, testing::get_request("/health"))->status, 200);
+  }
   std::vector<int> sockets;
   for (int i = 0; i < 40; ++i) sockets.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   rlimit saved{};

@@ -15,12 +15,11 @@ import type { BankChoice } from "./creator-state.ts";
 import type { PrintGeometry } from "./print-geometry.ts";
 import type { ProcessedImage } from "./processed-image.ts";
 import { PreviewDatePicker } from "./preview-date-picker.tsx";
+import type { CreatorError } from "./creator-errors.ts";
 
-export const nameMissing = "Enter a template name.";
 const noBank = "__no_bank__";
 // The boxes whose test value follows from another's.
 const derivedKeys = new Set(["amount_words_line_1", "amount_words_line_2", "payee_line_2"]);
-export const mentionsSafetyPassword = (text: string) => text.toLowerCase().includes("safety password");
 
 export interface SaveStepProps {
   name: string;
@@ -42,7 +41,7 @@ export interface SaveStepProps {
   geometry: PrintGeometry;
   fields: TemplateField[];
   fontSize: number;
-  error: string;
+  error: CreatorError | null;
   saving: boolean;
   onSave: () => void;
   nameRef: Ref<HTMLInputElement>;
@@ -51,9 +50,9 @@ export interface SaveStepProps {
 
 export function SaveStep(props: SaveStepProps) {
   const { error, saving, previewValues } = props;
-  const nameError = error === nameMissing;
-  const passwordError = mentionsSafetyPassword(error);
-  const otherError = error && !nameError && !(props.showPassword && passwordError) ? error : "";
+  const nameError = error?.kind === "name";
+  const passwordError = error?.kind === "password";
+  const otherError = error && !nameError && !(props.showPassword && passwordError) ? error.message : "";
   const visible = props.fields.filter((field) => field.visible === true);
   const setValue = (key: string, value: string) => props.onPreviewValuesChange({ ...previewValues, [key]: value });
 
@@ -76,7 +75,7 @@ export function SaveStep(props: SaveStepProps) {
           />
           {nameError ? (
             <p id="template-name-error" role="alert" className="text-sm text-destructive">
-              {error}
+              {error?.message}
             </p>
           ) : null}
         </div>
@@ -122,7 +121,7 @@ export function SaveStep(props: SaveStepProps) {
             />
             {passwordError ? (
               <p id="safety-password-error" role="alert" className="text-sm text-destructive">
-                {error}
+                {error?.message}
               </p>
             ) : (
               <p id="safety-password-help" className="text-xs text-muted-foreground">

@@ -25,11 +25,9 @@ import { LayoutStep } from "./layout-step.tsx";
 import { isPrintableGeometry } from "./print-geometry.ts";
 import { PrintGeometryPanel } from "./print-geometry-panel.tsx";
 import { isObjectUrl, type ProcessedImage } from "./processed-image.ts";
-import { mentionsSafetyPassword, nameMissing, SaveStep } from "./save-step.tsx";
+import { geometryRefused, nameMissing, passwordMissing, saveFailure, type CreatorError } from "./creator-errors.ts";
+import { SaveStep } from "./save-step.tsx";
 import { StepCard } from "./step-card.tsx";
-
-export const passwordMissing = "Enter the safety password.";
-export const geometryRefused = "Enter a cheque width and height above 0 mm.";
 
 export interface TemplateCreatorProps {
   banks: Bank[];
@@ -44,7 +42,7 @@ const storedAddress = (...candidates: (string | null | undefined)[]) => candidat
 
 export function TemplateCreator({ banks, initialError, mode = "create", initialTemplate, initialBankId, onSaved }: TemplateCreatorProps) {
   const [state, setState] = useState<CreatorState>(() => initialCreatorState(mode, initialBankId, initialTemplate));
-  const [error, setError] = useState("");
+  const [error, setError] = useState<CreatorError | null>(null);
   const [saving, setSaving] = useState(false);
   const [password, setPassword] = useState("");
   const [passwordAsked, setPasswordAsked] = useState(() => loadWorkspaceProfile()?.safetyPasswordRequired === true);
@@ -90,7 +88,7 @@ export function TemplateCreator({ banks, initialError, mode = "create", initialT
       return;
     }
     setSaving(true);
-    setError("");
+    setError(null);
     const uploads: Uploaded[] = [];
     const upload = async (file: File) => {
       const { upload: stored } = await uploadImage(file, "cheque-template-image");
@@ -106,9 +104,9 @@ export function TemplateCreator({ banks, initialError, mode = "create", initialT
       else await createTemplate(body, secret);
     } catch (failure) {
       void Promise.allSettled(uploads.map((stored) => deleteUpload(stored.key)));
-      const message = errorText(failure, "Failed to save template.");
-      setError(message);
-      if (mentionsSafetyPassword(message)) {
+      const refused = saveFailure(failure, errorText(failure, "Failed to save template."));
+      setError(refused);
+      if (refused.kind === "password") {
         setPasswordAsked(true);
         setPasswordFocusRequest((request) => request + 1);
       }
@@ -123,7 +121,7 @@ export function TemplateCreator({ banks, initialError, mode = "create", initialT
     }
   };
 
-  const clearError = () => setError("");
+  const clearError = () => setError(null);
   const stepOneBody = (
     <div className="grid gap-5">
       <LayoutStep
@@ -139,10 +137,10 @@ export function TemplateCreator({ banks, initialError, mode = "create", initialT
           <PrintGeometryPanel
             printGeometry={state.geometry}
             onChange={(geometry) => {
-              if (error === geometryRefused) clearError();
+              if (error?.kind === "geometry") clearError();
               update({ geometry });
             }}
-            error={error === geometryRefused ? error : null}
+            error={error?.kind === "geometry" ? error.message : null}
           />
           <A4PagePreview image={processed} printGeometry={state.geometry} />
         </div>

@@ -1,6 +1,6 @@
 // Adds or edits one chequebook: its bank, account number, optional cheque-number range
 // and a template of the chosen bank.
-import { useEffect, useState, type FormEvent, type ReactNode } from "react";
+import { useState, type FormEvent, type ReactNode } from "react";
 import { useQuery } from "@tanstack/react-query";
 import { ArrowLeft, Check, Loader } from "lucide-react";
 import { LoadingScreen } from "../app/frame/loading-screen.tsx";
@@ -181,7 +181,7 @@ export function ChequebookForm({
   const editing = mode === "edit" && chequebook !== undefined;
   const banks = useQuery(banksQuery());
   const [bankId, setBankId] = useState<string | null>(editing ? chequebook.bankId : null);
-  const [templateId, setTemplateId] = useState(editing ? (chequebook.templateId ?? "") : "");
+  const [chosenTemplateId, setTemplateId] = useState(editing ? (chequebook.templateId ?? "") : "");
   const [accountNumber, setAccountNumber] = useState(editing ? (chequebook.accountNumber ?? "") : "");
   const [startText, setStartText] = useState(editing ? numberText(chequebook.startingChequeNumber) : "");
   const [endText, setEndText] = useState(editing ? numberText(chequebook.endingChequeNumber) : "");
@@ -190,11 +190,10 @@ export function ChequebookForm({
   const bank = (bankId !== null && banks.data?.find((each) => each.id === bankId)) || null;
   const templates = useQuery({ ...templatesQuery(bank?.id ?? ""), enabled: bank !== null });
 
-  // A template that its bank no longer has cannot stay chosen.
-  useEffect(() => {
-    if (!templates.data || templates.error || templateId === "") return;
-    if (!templates.data.some((template) => template.id === templateId)) setTemplateId("");
-  }, [templates.data, templates.error, templateId]);
+  // A template that its bank no longer has does not count as chosen.
+  const templateGone =
+    templates.data !== undefined && !templates.error && !templates.data.some((template) => template.id === chosenTemplateId);
+  const templateId = templateGone ? "" : chosenTemplateId;
 
   if (banks.isPending) return <LoadingScreen title="Add Chequebook" />;
 

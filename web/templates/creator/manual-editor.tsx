@@ -54,7 +54,8 @@ export function rotateImage(image: WorkingImage, degrees: number): WorkingImage 
 
 function useManualEditorState(initialImageUrl: string | null, initialImageMetadata: ImageMetadata | null) {
   const [selected, setSelected] = useState<{ file: File; url: string } | null>(null);
-  const [initialFailed, setInitialFailed] = useState(false);
+  // The stored image address that failed to load; a new stored image gets its own chance.
+  const [failedUrl, setFailedUrl] = useState<string | null>(null);
   const [metadata, setMetadata] = useState<ImageMetadata | null>(initialImageMetadata);
   const [isReadingSourceImageMetadata, setReading] = useState(false);
   const [loaded, setLoaded] = useState<LoadedImage | null>(null);
@@ -66,10 +67,7 @@ function useManualEditorState(initialImageUrl: string | null, initialImageMetada
   const [measured, previewContainerRef] = useContainerWidth();
   const containerWidth = Math.max(smallestStageWidth, measured ?? smallestStageWidth);
 
-  // A new stored image gets its own chance to load.
-  useEffect(() => setInitialFailed(false), [initialImageUrl]);
-
-  const address = selected?.url ?? (initialImageUrl && !initialFailed ? initialImageUrl : null);
+  const address = selected?.url ?? (initialImageUrl && initialImageUrl !== failedUrl ? initialImageUrl : null);
 
   useEffect(() => {
     if (!address) return;
@@ -87,7 +85,7 @@ function useManualEditorState(initialImageUrl: string | null, initialImageMetada
       setQuadInImage(null);
       // A chosen file that is no image is dropped without a message.
       if (selected && selected.url === address) setSelected(null);
-      else setInitialFailed(true);
+      else setFailedUrl(address);
     };
     image.src = proxiedImageUrl(address);
     return () => {
@@ -128,7 +126,7 @@ function useManualEditorState(initialImageUrl: string | null, initialImageMetada
         return;
       }
       setUploadError(null);
-      setInitialFailed(false);
+      setFailedUrl(null);
       setLoaded(null);
       setQuadInImage(null);
       setMetadata(null);

@@ -13,7 +13,6 @@ import type { Chequebook, Payee } from "../app/common/records.ts";
 import { Button } from "../app/ui/button.tsx";
 import { CrossingSelect } from "../app/ui/crossing-select.tsx";
 import { Input } from "../app/ui/input.tsx";
-import { Label } from "../app/ui/label.tsx";
 import type { WorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { deleteGeneralCheque, saveGeneralCheque } from "../host/records-api.ts";
 import { useChequePrintTarget } from "../printing/cheque-print-target.ts";
@@ -51,6 +50,7 @@ import { chequebookChequesQuery } from "./general-cheque-queries.ts";
 import { PaymentDetailsTable } from "./payment-details-table.tsx";
 import { RemovedChequebookNotice } from "./removed-chequebook-notice.tsx";
 import { invalidate } from "../app/common/query-keys.ts";
+import { Field } from "../app/widgets/form-field.tsx";
 
 // The editor and the spreadsheet reader are large: fetched when first opened, so the page
 // itself shows at once.
@@ -87,15 +87,6 @@ export function chequeToDraw(template: ChequeTemplate, form: ChequeForm, amount:
     chequeCount: 1,
     startDate: form.chequeDate,
   })[0];
-}
-
-function Field({ label, htmlFor, children }: { label: string; htmlFor?: string; children: React.ReactNode }) {
-  return (
-    <div className="flex min-w-0 flex-col gap-1.5">
-      {htmlFor ? <Label htmlFor={htmlFor}>{label}</Label> : <span className="text-sm leading-none font-medium">{label}</span>}
-      {children}
-    </div>
-  );
 }
 
 function DateField({ id, label, value, onChange }: { id: string; label: string; value: string; onChange: (text: string) => void }) {

@@ -1,20 +1,20 @@
 // The job-level fields above the cheque table: whom to pay, in what money, how much and on
 // which schedule, and the voucher details. It keeps no job state of its own and saves
 // nothing; every input passes through the rules that keep the job printable.
-import { useState, type Dispatch, type ReactNode, type SetStateAction } from "react";
+import { useState, type Dispatch, type SetStateAction } from "react";
 import { PayeeCombobox } from "../app/widgets/payee-combobox.tsx";
 import { filterPayees, findSavedPayee, normalizeName } from "../app/common/names.ts";
 import type { Payee } from "../app/common/records.ts";
 import { DatePicker } from "../app/widgets/date-picker.tsx";
 import { CrossingSelect } from "../app/ui/crossing-select.tsx";
 import { Input } from "../app/ui/input.tsx";
-import { Label } from "../app/ui/label.tsx";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../app/ui/select.tsx";
 import { ToggleGroup, ToggleGroupItem } from "../app/ui/toggle-group.tsx";
 import { decimalPlaceOptions, formatAmountInput } from "../printing/money.ts";
 import { CurrencySelect } from "../app/ui/currency-select.tsx";
 import { chooseDecimalPlaces, choosePaymentOption, countDigits, countFromDigits, countNotice, frequencyOptionsFor } from "./cheque-job-form-rules.ts";
 import { paymentOptions, type ChequeJobValues } from "./cheque-job-record.ts";
+import { Field } from "../app/widgets/form-field.tsx";
 
 export interface ChequeJobFormProps {
   values: ChequeJobValues;
@@ -31,25 +31,6 @@ export interface ChequeJobFormProps {
 }
 
 const capitalised = (text: string) => text.charAt(0).toUpperCase() + text.slice(1);
-
-// A labelled input; a control without an input of its own (date, payment option) is
-// labelled as a group.
-function Field({ label, htmlFor, groupId, children }: { label: string; htmlFor?: string; groupId?: string; children: ReactNode }) {
-  return (
-    <div className="flex min-w-0 flex-col gap-1.5">
-      <Label htmlFor={htmlFor} id={groupId && `${groupId}-label`}>
-        {label}
-      </Label>
-      {groupId ? (
-        <div role="group" aria-labelledby={`${groupId}-label`}>
-          {children}
-        </div>
-      ) : (
-        children
-      )}
-    </div>
-  );
-}
 
 const rowClass = "grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-5";
 // The payment option's three buttons take their own width; the other columns share the rest.

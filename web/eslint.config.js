@@ -28,4 +28,10 @@ export default tseslint.config(
     files: ["**/*.{js,mjs}"],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
+  {
+    // The shell runs these in the app's own page at document start, as plain scripts
+    // (embedded in the program at build time).
+    files: ["page-scripts/*.js"],
+    languageOptions: { sourceType: "script", globals: globals.browser },
+  },
 );

@@ -1,136 +1,19 @@
-// The script run at document start in the app's own page.
+// The scripts the shell runs in the app's own page, put together from web/page-scripts/.
 #include "shell/page_script.hpp"
 
-#include <string_view>
-
+#include "shell/page_script_sources.hpp"
 #include "support/json.hpp"
 
 namespace tolvane::shell {
 
-namespace {
+std::string page_size_expression() { return "(" + std::string(page_size_js) + ")()"; }
 
-// Reads the paper size from the page's print style: the last valid size of an @page rule
-// (without a page selector) whose style sheet and media blocks apply to print. The print route sends it
-// to the shell, which sets up the paper itself because WebKit ignores @page sizes.
-constexpr std::string_view page_size_function = R"js(function () {
-  const a4 = [210, 297];
-  const mmPer = { mm: 1, cm: 10, q: 0.25, in: 25.4, pt: 25.4 / 72, pc: 25.4 / 6, px: 25.4 / 96 };
-  const named = {
-    a5: [148, 210], a4: [210, 297], a3: [297, 420], b5: [176, 250], b4: [250, 353],
-    "jis-b5": [182, 257], "jis-b4": [257, 364],
-    letter: [215.9, 279.4], legal: [215.9, 355.6], ledger: [279.4, 431.8],
-  };
-  const toMm = (word) => {
-    const match = /^([0-9]*\.?[0-9]+)(mm|cm|q|in|pt|pc|px)$/.exec(word);
-    return match ? Number(match[1]) * mmPer[match[2]] : NaN;
-  };
-  const parseSize = (text) => {
-    const words = String(text).trim().toLowerCase().split(/\s+/).filter(Boolean);
-    if (words.length === 0) return null;
-    if (words.length === 1 && words[0] === "auto") return a4;
-    let size = null;
-    let orientation = null;
-    const lengths = [];
-    for (const word of words) {
-      if (word === "portrait" || word === "landscape") orientation = word;
-      else if (named[word]) size = named[word];
-      else {
-        const mm = toMm(word);
-        if (!(mm > 0)) return null;
-        lengths.push(mm);
-      }
-    }
-    if (lengths.length > 0) {
-      if (size || orientation || lengths.length > 2) return null;
-      return [lengths[0], lengths.length === 2 ? lengths[1] : lengths[0]];
-    }
-    size = size || a4;
-    if (!orientation) return size;
-    const short = Math.min(size[0], size[1]);
-    const long = Math.max(size[0], size[1]);
-    return orientation === "landscape" ? [long, short] : [short, long];
-  };
-  const appliesToPrint = (media) => {
-    if (!media || media.length === 0) return true;
-    for (let i = 0; i < media.length; i += 1) {
-      const item = media.item(i).trim().toLowerCase();
-      if (/^(only\s+)?(print|all)\b/.test(item) || item.startsWith("(")) return true;
-    }
-    return false;
-  };
-  const sizeOf = (rule) => {
-    const declared = rule.style && rule.style.getPropertyValue("size");
-    if (declared) return declared;
-    const match = /(?:^|[;{\s])size\s*:\s*([^;}!]+)/i.exec(rule.cssText || "");
-    return match ? match[1] : "";
-  };
-  let chosen = null;
-  const visit = (rules) => {
-    for (const rule of Array.from(rules || [])) {
-      if (typeof CSSPageRule !== "undefined" && rule instanceof CSSPageRule) {
-        if (!rule.selectorText) chosen = parseSize(sizeOf(rule)) || chosen;
-      } else if (typeof CSSMediaRule !== "undefined" && rule instanceof CSSMediaRule) {
-        if (appliesToPrint(rule.media)) visit(rule.cssRules);
-      } else if (typeof CSSImportRule !== "undefined" && rule instanceof CSSImportRule) {
-        if (rule.styleSheet && appliesToPrint(rule.media)) visitSheet(rule.styleSheet);
-      } else if (rule.cssRules) {
-        visit(rule.cssRules);
-      }
-    }
-  };
-  const visitSheet = (sheet) => {
-    if (sheet.disabled || !appliesToPrint(sheet.media)) return;
-    let rules = null;
-    try {
-      rules = sheet.cssRules;
-    } catch (error) {
-      return;
-    }
-    visit(rules);
-  };
-  for (const sheet of Array.from(document.styleSheets)) visitSheet(sheet);
-  const size = chosen || a4;
-  return { widthMm: size[0], heightMm: size[1] };
-})js";
-
-}  // namespace
-
-std::string page_size_expression() { return "(" + std::string(page_size_function) + ")()"; }
-
+// Inside one arrow function, so pageSize stays out of the page's global scope.
 std::string print_route_script() {
-  return R"js((() => {
-  if (window.location.protocol !== "tolvane:" || window !== window.top) return;
-  const bridge = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tolvane;
-  if (!bridge) return;
-  const pageSize = )js" +
-         std::string(page_size_function) + R"js(;
-  // Returns at once; the shell opens its print dialog for this page.
-  window.print = function print() {
-    bridge.postMessage({ command: "plugin:webview|print", args: pageSize() }).then(
-      (answer) => {
-        if (!answer || answer.ok !== true) console.error("Printing failed.", answer && answer.error);
-      },
-      (error) => console.error("Printing failed.", error),
-    );
-  };
-})();
-)js";
+  return "(() => {\n" + std::string(page_size_js) + std::string(print_route_js) + "})();\n";
 }
 
-std::string file_accept_script() {
-  return R"js((() => {
-  if (window.location.protocol !== "tolvane:" || window !== window.top) return;
-  document.addEventListener(
-    "click",
-    (event) => {
-      const input = event.target;
-      if (input instanceof HTMLInputElement && input.type === "file") window.__tolvaneFileAccept = input.accept;
-    },
-    true,
-  );
-})();
-)js";
-}
+std::string file_accept_script() { return std::string(file_accept_js); }
 
 std::string take_file_accept_expression() {
   return "(() => { const accept = window.__tolvaneFileAccept; window.__tolvaneFileAccept = undefined; "

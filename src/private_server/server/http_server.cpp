@@ -1,137 +1,23 @@
-// The HTTP server: accepts connections, reads requests, runs handlers and writes answers.
+// The HTTP server's connection loop: accepts connections, waits for each request without a
+// coroutine, reads its header, has it answered and closes the connection when done.
 #include "private_server/server/http_server.hpp"
 
-#include <malloc.h>
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
 #include <algorithm>
-#include <atomic>
-#include <deque>
 #include <cerrno>
 #include <exception>
 #include <limits>
-#include <map>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "private_server/server/cors.hpp"
-#include "private_server/server/one_shot_event.hpp"
-#include "private_server/server/query_string.hpp"
+#include "private_server/server/answers.hpp"
+#include "private_server/server/body_reading.hpp"
+#include "private_server/server/exchange.hpp"
 #include "private_server/server/request_head.hpp"
-#include "support/json.hpp"
+#include "private_server/server/server_state.hpp"
 #include "support/text.hpp"
 
 namespace tolvane::private_server {
-
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-using tcp = asio::ip::tcp;
-using boost::system::error_code;
-using Strand = asio::strand<asio::io_context::executor_type>;
-
-namespace {
-
-// How long a connection that answered with unread request bytes keeps discarding them, so
-// that closing it does not reset the answer away before the client reads it.
-constexpr auto lingering_close = std::chrono::seconds(2);
-constexpr auto accept_retry_pause = std::chrono::seconds(1);
-// At shutdown, how long an answer already being written may still take.
-constexpr auto shutdown_write_limit = std::chrono::seconds(2);
-// Bodies above this size (and chunked ones, whose size is unknown) take one of a few
-// places while they are read, parsed and handled: a parsed JSON body can take many times
-// its size in memory. Only callers that a route's admission check let in get places;
-// everyone else is held to small bodies.
-constexpr uint64_t large_body_size = 1'048'576;
-constexpr size_t large_bodies_at_once = 2;
-constexpr uint64_t stranger_body_limit = 16'384;
-
-using Clock = std::chrono::steady_clock;
-
-// One client connection. Its coroutine alone reads and writes the socket; other threads
-// only end its pending operations through `cut`.
-struct Connection {
-  explicit Connection(asio::io_context& context) : socket(context) {}
-  tcp::socket socket;
-  PeerAddress peer;
-  std::atomic<bool> idle = false;     // waiting for the first byte of a request
-  std::atomic<bool> reading = false;  // reading a request header or body
-  // When the current read or write is given up (clock ticks); 0 while none is timed.
-  std::atomic<Clock::rep> deadline = 0;
-  std::mutex closing;  // orders `cut` against the close, so a reused descriptor is never hit
-  bool closed = false;
-};
-
-void time_limit(Connection& connection, Clock::duration limit) {
-  connection.deadline = (Clock::now() + limit).time_since_epoch().count();
-}
-
-void no_time_limit(Connection& connection) { connection.deadline = 0; }
-
-// Ends the connection's pending reads (SHUT_RD) or reads and writes (SHUT_RDWR) from any thread.
-void cut(Connection& connection, int how) {
-  std::lock_guard lock(connection.closing);
-  if (!connection.closed) ::shutdown(connection.socket.native_handle(), how);
-}
-
-}  // namespace
-
-struct HttpServer : std::enable_shared_from_this<HttpServer> {
-  HttpServer(const ServeRuntime& threads, tcp::acceptor listener, Router routes, std::chrono::milliseconds timeout,
-             ErrorLog error_log)
-      : runtime(threads),
-        router(std::move(routes)),
-        io_timeout(timeout),
-        log_error(std::move(error_log)),
-        accept_strand(asio::make_strand(threads.control)),
-        acceptor(std::move(listener)),
-        accept_pause(accept_strand),
-        sweep_timer(accept_strand),
-        port(acceptor.local_endpoint().port()) {}
-  ~HttpServer() {
-    if (spare_descriptor >= 0) ::close(spare_descriptor);
-  }
-
-  ServeRuntime runtime;
-  Router router;
-  std::chrono::milliseconds io_timeout;
-  ErrorLog log_error;
-  Strand accept_strand;
-  tcp::acceptor acceptor;
-  asio::steady_timer accept_pause;
-  asio::steady_timer sweep_timer;
-  uint16_t port;
-  // Kept free for refusing a connection when the process is out of descriptors.
-  int spare_descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-
-  std::mutex mutex;
-  std::atomic<bool> stopping = false;
-  size_t open_tasks = 1;  // the accept loop and each connection
-  // Each connection is owned by its coroutine alone; the server only looks it up.
-  std::map<const Connection*, std::weak_ptr<Connection>> connections;
-  size_t next_context = 0;  // accept loop only
-  OneShotEvent finished;
-
-  // The places for large bodies, and the requests waiting for one, in arrival order.
-  std::mutex large_bodies_mutex;
-  size_t large_bodies_free = large_bodies_at_once;
-  std::deque<std::shared_ptr<struct PlaceWait>> large_bodies_waiting;
-};
-
-// A request waiting for a large-body place: woken by the place being handed over, or by
-// its deadline.
-struct PlaceWait {
-  explicit PlaceWait(const asio::any_io_executor& executor) : timer(executor) {}
-  asio::steady_timer timer;
-  bool handed = false;  // under the server's large_bodies_mutex
-};
 
 namespace {
 
@@ -161,344 +47,6 @@ struct ConnectionTask {
 
 const boost::system::error_category& http_parse_errors() {
   return http::make_error_code(http::error::bad_target).category();
-}
-
-std::string text(beast::string_view view) { return std::string(view.data(), view.size()); }
-
-Answer plain(int status, std::string body) { return Answer{status, "text/plain; charset=utf-8", std::move(body), {}}; }
-
-Answer body_too_large() { return plain(413, "Failed to buffer the request body: length limit exceeded"); }
-
-Answer task_failed(std::string_view failure) {
-  return to_answer(api_error(500, "Private host task failed: " + std::string(failure)));
-}
-
-// Runs a handler body on the blocking pool and resumes the caller on its own executor.
-asio::awaitable<Answer> run_blocking(asio::thread_pool& pool, BlockingBody body) {
-  co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(Answer)>(
-      [&pool](auto handler, BlockingBody work) {
-        asio::post(pool, [handler = std::move(handler), work = std::move(work)]() mutable {
-          Answer answer;
-          {
-            // The body (and the state it holds) is gone before the request resumes.
-            BlockingBody running = std::move(work);
-            try {
-              answer = running();
-            } catch (const std::exception& failure) {
-              answer = task_failed(failure.what());
-            } catch (...) {
-              answer = task_failed("unknown failure");
-            }
-          }
-          auto executor = asio::get_associated_executor(handler);
-          asio::post(executor, [handler = std::move(handler), answer = std::move(answer)]() mutable {
-            handler(std::move(answer));
-          });
-        });
-      },
-      asio::use_awaitable, std::move(body));
-}
-
-struct BodyRead {
-  Result<std::string> body;
-  bool fully_read = false;  // false: request bytes remain unread on the connection
-  bool broken = false;      // the connection cannot carry another request
-  bool busy = false;        // no large-body place came free in time
-};
-
-Answer host_busy() {
-  return to_answer(api_error(503, "The Private host is busy receiving other large requests. Try again in a moment."));
-}
-
-// One of the places for a large body, held from its read until the request is answered.
-// Giving it back returns the memory the request freed to the system.
-struct LargeBodyPlace {
-  HttpServer* server = nullptr;
-  LargeBodyPlace() = default;
-  LargeBodyPlace(const LargeBodyPlace&) = delete;
-  LargeBodyPlace& operator=(const LargeBodyPlace&) = delete;
-  ~LargeBodyPlace() {
-    if (!server) return;
-    std::shared_ptr<PlaceWait> next;
-    {
-      std::lock_guard lock(server->large_bodies_mutex);
-      if (server->large_bodies_waiting.empty()) {
-        ++server->large_bodies_free;
-      } else {
-        next = std::move(server->large_bodies_waiting.front());
-        server->large_bodies_waiting.pop_front();
-        next->handed = true;
-      }
-    }
-    // The waiter's timer belongs to its connection's thread; wake it there.
-    if (next) asio::post(next->timer.get_executor(), [next] { next->timer.cancel(); });
-    ::malloc_trim(0);
-  }
-};
-
-// How long an admitted request waits for a place, and how long a body holding one may go
-// without a byte before it loses it.
-Clock::duration place_time_limit(const HttpServer& server) { return server.io_timeout / 3; }
-
-bool may_be_large(const http::request_parser<http::empty_body>& head) {
-  return head.chunked() || head.content_length().value_or(0) > large_body_size;
-}
-
-// Waits for a place, within its time limit; the place passes to `place`. False when the
-// wait ran out.
-asio::awaitable<bool> take_place(HttpServer& server, LargeBodyPlace& place) {
-  if (place.server) co_return true;
-  auto turn = std::make_shared<PlaceWait>(co_await asio::this_coro::executor);
-  turn->timer.expires_after(place_time_limit(server));
-  {
-    std::lock_guard lock(server.large_bodies_mutex);
-    if (server.large_bodies_free > 0) {
-      --server.large_bodies_free;
-      place.server = &server;
-      co_return true;
-    }
-    server.large_bodies_waiting.push_back(turn);
-  }
-  error_code woken;  // the place is handed over by cancelling the wait
-  co_await turn->timer.async_wait(asio::redirect_error(asio::use_awaitable, woken));
-  std::lock_guard lock(server.large_bodies_mutex);
-  if (turn->handed) {
-    place.server = &server;
-    co_return true;
-  }
-  std::erase(server.large_bodies_waiting, turn);
-  co_return false;
-}
-
-// Marks the connection as reading; false when the server is stopping, which ends reads.
-bool begin_reading(HttpServer& server, Connection& connection) {
-  connection.reading = true;
-  // Checked after marking: a shutdown either sees the mark or is seen here.
-  return !server.stopping;
-}
-
-// Reads the request body after its header, within `limit`. Only an admitted request may
-// take a large-body place, which it keeps only while its bytes keep coming.
-asio::awaitable<BodyRead> read_body(HttpServer& server, Connection& connection, beast::flat_buffer& buffer,
-                                    http::request_parser<http::empty_body>& head, bool expects_continue,
-                                    uint64_t limit, bool admitted, LargeBodyPlace& place) {
-  if (head.content_length() && *head.content_length() > limit) {
-    co_return BodyRead{fail("length limit exceeded"), false, false};
-  }
-  if (!begin_reading(server, connection)) co_return BodyRead{fail("the server is stopping"), false, true};
-  if (admitted && may_be_large(head) && !co_await take_place(server, place)) {
-    connection.reading = false;
-    co_return BodyRead{fail("no place for a large body"), false, false, true};
-  }
-  error_code ec;
-  const Clock::time_point read_deadline = Clock::now() + server.io_timeout;
-  time_limit(connection, server.io_timeout);
-  if (expects_continue) {
-    http::response<http::empty_body> go_on{http::status::continue_, 11};
-    co_await http::async_write(connection.socket, go_on, asio::redirect_error(asio::use_awaitable, ec));
-    if (ec) co_return BodyRead{fail(ec.message()), false, true};
-  }
-  http::request_parser<http::string_body> parser(std::move(head));
-  parser.body_limit(limit);
-  while (!parser.is_done() && !ec) {
-    Clock::time_point give_up = read_deadline;
-    if (place.server) give_up = std::min(give_up, Clock::now() + place_time_limit(server));
-    connection.deadline = give_up.time_since_epoch().count();
-    co_await http::async_read_some(connection.socket, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
-  }
-  no_time_limit(connection);
-  connection.reading = false;
-  if (ec == http::error::body_limit) co_return BodyRead{fail("length limit exceeded"), false, false};
-  if (ec) co_return BodyRead{fail(ec.message()), false, true};
-  co_return BodyRead{parser.release().body(), true, false};
-}
-
-struct Exchange {
-  Answer answer;
-  bool keep_alive = false;
-  bool unread_input = false;
-  bool broken = false;
-};
-
-// The handler's inputs that come from the request header: state, peer, header fields,
-// query pairs and the decoded path segment; a segment that does not decode is refused.
-std::expected<RequestInputs, Answer> header_inputs(const HttpServer& server, const Connection& connection,
-                                                    const http::request<http::empty_body>& request,
-                                                    const RouteMatch& match) {
-  RequestInputs inputs;
-  inputs.state = server.router.state;
-  inputs.peer = connection.peer;
-  for (const auto& field : request) {
-    inputs.headers.fields.emplace_back(text(field.name_string()), text(field.value()));
-  }
-  const std::string_view target(request.target().data(), request.target().size());
-  const size_t question = target.find('?');
-  inputs.query = decode_query(question == std::string_view::npos ? std::string_view{} : target.substr(question + 1));
-  if (!match.segment.empty()) {
-    auto segment = decode_path_segment(match.segment);
-    if (!segment) return std::unexpected(plain(400, segment.error()));
-    inputs.path_segment = std::move(*segment);
-  }
-  return inputs;
-}
-
-struct TakenBody {
-  std::optional<Answer> rejection;  // a body too large or not JSON
-  BodyRead read;
-};
-
-// Reads the body the handler takes into `inputs`.
-asio::awaitable<TakenBody> take_body(HttpServer& server, Connection& connection, beast::flat_buffer& buffer,
-                                     http::request_parser<http::empty_body>& head, BodyInput kind,
-                                     const BodyFraming& framing, bool admitted, RequestInputs& inputs,
-                                     LargeBodyPlace& place) {
-  TakenBody taken;
-  const uint64_t limit = admitted ? request_body_limit : stranger_body_limit;
-  taken.read = co_await read_body(server, connection, buffer, head, framing.expects_continue && framing.has_body,
-                                  limit, admitted, place);
-  if (taken.read.broken) co_return taken;
-  if (taken.read.busy) {
-    taken.rejection = host_busy();
-  } else if (kind == BodyInput::raw) {
-    inputs.raw_body = std::move(taken.read.body);
-  } else if (!taken.read.body) {
-    taken.rejection = body_too_large();
-  } else if (auto json = support::parse_json(*taken.read.body); !json) {
-    taken.rejection = plain(400, "Failed to parse the request body as JSON: " + json.error());
-  } else {
-    inputs.json = std::move(*json);
-  }
-  co_return taken;
-}
-
-// The handler's admission check, run on the blocking pool: its refusal, or none.
-asio::awaitable<std::optional<Answer>> admission_refusal(HttpServer& server, const Handler& handler,
-                                                         const RequestInputs& inputs) {
-  std::optional<Answer> refusal;
-  Answer checked = co_await run_blocking(server.runtime.blocking_pool, BlockingBody([&]() -> Answer {
-                                           refusal = handler.admit(inputs);
-                                           return Answer{};
-                                         }));
-  if (checked.status != 200) co_return checked;  // the check itself failed
-  co_return refusal;
-}
-
-Answer foreign_origin() {
-  return to_answer(api_error(403, "The Private host does not take requests from this origin."));
-}
-
-// Prepares the handler and runs its body on the blocking pool.
-asio::awaitable<Answer> run_handler(HttpServer& server, const Handler& handler, RequestInputs& inputs) {
-  std::optional<BlockingBody> body;
-  try {
-    auto prepared = handler.prepare(std::move(inputs));
-    if (!prepared) co_return std::move(prepared.error());
-    body = std::move(*prepared);
-  } catch (const std::exception& failure) {
-    co_return task_failed(failure.what());
-  }
-  co_return co_await run_blocking(server.runtime.blocking_pool, std::move(*body));
-}
-
-// Everything between a read request header and its answer: preflight, routing, extraction
-// and the handler.
-asio::awaitable<Exchange> respond(HttpServer& server, Connection& connection, beast::flat_buffer& buffer,
-                                  http::request_parser<http::empty_body>& head) {
-  // The body read moves the message out of `head`: take what is needed from it first.
-  const auto& request = head.get();
-  const http::verb method = request.method();
-  const bool wants_keep_alive = request.keep_alive();
-  std::optional<std::string> origin;
-  if (const auto found = request.find(http::field::origin); found != request.end()) {
-    origin = text(found->value());
-  }
-  const BodyFraming framing = framing_of(head);
-  bool body_pending = framing.has_body;
-  bool body_taken = false;  // the header parser went into a body read
-  bool refused = false;     // refused before its body was read: the connection closes
-  bool admitted = false;    // let in by the route's admission check
-  LargeBodyPlace place;
-
-  Exchange exchange;
-  HeaderFields cors;
-  if (origin && !is_allowed_origin(*origin, server.port)) {
-    // A page of another site, also one that reached this host under a name of its own.
-    exchange.answer = foreign_origin();
-    refused = true;
-  } else if (method == http::verb::options) {
-    cors = preflight_headers(origin, server.port);
-    exchange.answer = Answer{200, "", "", {}};
-  } else {
-    cors = cors_headers(origin, server.port);
-    const std::string target = text(request.target());
-    const std::string path = target.substr(0, target.find('?'));  // the match points into it
-    const RouteMatch match = match_route(server.router, method, path);
-    if (!match.path) {
-      exchange.answer = Answer{404, "", "", {}};
-    } else if (!match.handler) {
-      exchange.answer = Answer{405, "", "", {{"Allow", match.path->allow}}};
-    } else {
-      const Handler& handler = *match.handler;
-      auto inputs = header_inputs(server, connection, request, match);
-      std::optional<Answer> rejection;
-      if (!inputs) rejection = std::move(inputs.error());
-      if (!rejection && handler.body == BodyInput::json &&
-          !is_json_content_type(text(request[http::field::content_type]))) {
-        rejection = plain(415, "Expected request with `Content-Type: application/json`");
-      }
-      if (!rejection && handler.admit) {
-        rejection = co_await admission_refusal(server, handler, *inputs);
-        refused = rejection.has_value();
-        admitted = !refused;
-      }
-      if (!rejection && handler.body != BodyInput::none) {
-        TakenBody body =
-            co_await take_body(server, connection, buffer, head, handler.body, framing, admitted, *inputs, place);
-        if (body.read.broken) co_return Exchange{{}, false, false, true};
-        rejection = std::move(body.rejection);
-        body_taken = true;
-        body_pending = !body.read.fully_read;
-      }
-      if (rejection) exchange.answer = std::move(*rejection);
-      else exchange.answer = co_await run_handler(server, handler, *inputs);
-    }
-  }
-  // A small body nobody read is discarded, so the connection can go on.
-  if (body_pending && !body_taken && !refused && !framing.expects_continue) {
-    BodyRead drained = co_await read_body(server, connection, buffer, head, false, stranger_body_limit, false, place);
-    if (drained.broken) co_return Exchange{{}, false, false, true};
-    body_pending = !drained.fully_read;
-  }
-  for (auto& field : cors) exchange.answer.headers.push_back(std::move(field));
-  exchange.unread_input = body_pending;
-  exchange.keep_alive = wants_keep_alive && !body_pending && !refused && !server.stopping;
-  co_return exchange;
-}
-
-// Coroutines here take objects by reference or from named values: g++ 12 frees a temporary
-// passed by value to a coroutine twice.
-asio::awaitable<bool> write_answer(HttpServer& server, Connection& connection, Answer& answer, unsigned version,
-                                   bool head_only, bool keep_alive) {
-  http::response<http::string_body> response;
-  response.version(version);
-  response.result(static_cast<unsigned>(answer.status));
-  if (!answer.content_type.empty()) response.set(http::field::content_type, answer.content_type);
-  for (const auto& [name, value] : answer.headers) response.insert(name, value);
-  response.keep_alive(keep_alive);
-  response.body() = std::move(answer.body);
-  response.prepare_payload();
-  error_code ec;
-  time_limit(connection, server.io_timeout);
-  // Set before the check: a shutdown either sees this limit and shortens it, or is seen here.
-  if (server.stopping) time_limit(connection, std::min<Clock::duration>(server.io_timeout, shutdown_write_limit));
-  if (head_only) {
-    http::response_serializer<http::string_body> serializer(response);
-    co_await http::async_write_header(connection.socket, serializer, asio::redirect_error(asio::use_awaitable, ec));
-  } else {
-    co_await http::async_write(connection.socket, response, asio::redirect_error(asio::use_awaitable, ec));
-  }
-  no_time_limit(connection);
-  co_return !ec;
 }
 
 asio::awaitable<void> close_connection(Connection& connection, bool unread_input) {
@@ -538,21 +86,21 @@ asio::awaitable<Served> serve_request(HttpServer& server, Connection& connection
                            ec != http::error::partial_message;
     if (!malformed) co_return Served{};
     Answer bad_request{400, "", "", {}};
-    co_await write_answer(server, connection, bad_request, 11, false, false);
-    co_return Served{false, true};
+    co_await write_answer(server, connection, bad_request, AnswerFraming{});
+    co_return Served{.unread_input = true};
   }
   if (has_unsupported_transfer_coding(head)) {
     // Its body cannot be read as sent, and its bytes must never be taken for the next request.
     Answer refusal = plain(400, "Transfer-Encoding must be chunked alone");
-    co_await write_answer(server, connection, refusal, head.get().version(), false, false);
-    co_return Served{false, true};
+    co_await write_answer(server, connection, refusal, AnswerFraming{.version = head.get().version()});
+    co_return Served{.unread_input = true};
   }
   const unsigned version = head.get().version();
   const bool head_only = head.get().method() == http::verb::head;
   Exchange exchange = co_await respond(server, connection, buffer, head);
   if (exchange.broken) co_return Served{};
-  const bool written =
-      co_await write_answer(server, connection, exchange.answer, version, head_only, exchange.keep_alive);
+  const AnswerFraming framing{.version = version, .head_only = head_only, .keep_alive = exchange.keep_alive};
+  const bool written = co_await write_answer(server, connection, exchange.answer, framing);
   co_return Served{written && exchange.keep_alive, exchange.unread_input};
 }
 

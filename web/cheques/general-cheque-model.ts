@@ -4,8 +4,8 @@
 import { normalizeName } from "../app/common/names.ts";
 import type { Bank, ChequeTemplate, Payee, PaymentDetail } from "../app/common/records.ts";
 import { formatDate } from "../app/common/dates.ts";
-import { formatMinorUnits, sumAmounts } from "../printing/money.ts";
-import { noCrossing } from "../printing/crossing-options.ts";
+import { formatMinorUnits, sumAmounts } from "../app/cheque-maths/money.ts";
+import { noCrossing } from "../app/cheque-maths/crossing-options.ts";
 import { storedNumber } from "./chequebook-model.ts";
 
 export const chequeStatuses = ["Issued", "Received", "Delivered", "Honored", "Dishonored", "Canceled"] as const;

@@ -4,7 +4,7 @@ import { DatePicker } from "../app/widgets/date-picker.tsx";
 import { Button } from "../app/ui/button.tsx";
 import { Input } from "../app/ui/input.tsx";
 import { Table, TableBody, TableCell, TableFooter, TableHead, TableHeader, TableRow } from "../app/ui/table.tsx";
-import { formatAmountInput } from "../printing/money.ts";
+import { formatAmountInput } from "../app/cheque-maths/money.ts";
 import { newPaymentDetailRow, type PaymentDetailRow } from "./general-cheque-model.ts";
 
 type RowText = "docNo" | "date" | "refNo" | "description" | "amount";

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { TextMeasure } from "../printing/line-fit.ts";
-import type { ScheduleTemplate } from "../printing/schedules.ts";
+import type { TextMeasure } from "../app/cheque-maths/line-fit.ts";
+import type { ScheduleTemplate } from "../app/cheque-maths/schedules.ts";
 import {
   applyChequeImport,
   backsideInitialText,
@@ -14,7 +14,8 @@ import {
   type ImportedCheques,
 } from "./cheque-job-edits.ts";
 import { chooseDecimalPlaces } from "./cheque-job-form-rules.ts";
-import { newJobValues, openedJobValues, voucherTotalAmount, type ChequeJobValues } from "./cheque-job-record.ts";
+import { newJobValues, openedJobValues, type ChequeJobValues } from "./cheque-job-record.ts";
+import { voucherTotalAmount } from "../vouchers/voucher-record.ts";
 
 const today = new Date(2026, 0, 20);
 const measure: TextMeasure = (text, px) => text.length * px;

@@ -1,19 +1,19 @@
 // The job editor's logic over plain values: the cheques with their single-cheque edits,
 // the edits themselves, printed marks, which fields each cheque prints, the cheque-back
 // text and the putting in of an imported schedule.
-import { noCrossing } from "../printing/crossing-options.ts";
+import { noCrossing } from "../app/cheque-maths/crossing-options.ts";
 import { addMonthsClamped, formatDate, parseDate } from "../app/common/dates.ts";
-import { amountWordsLines } from "../printing/field-lines.ts";
-import type { TextMeasure, TwoLines } from "../printing/line-fit.ts";
-import { formatAmountInput, parseAmount, toMinorUnits } from "../printing/money.ts";
+import { amountWordsLines } from "../app/cheque-maths/field-lines.ts";
+import type { TextMeasure, TwoLines } from "../app/cheque-maths/line-fit.ts";
+import { formatAmountInput, parseAmount, toMinorUnits } from "../app/cheque-maths/money.ts";
 import {
   chequeCountOf,
   generateCheques,
   scheduleMonthOffset,
   type GeneratedCheque,
   type ScheduleTemplate,
-} from "../printing/schedules.ts";
-import { currencyByCode } from "../printing/words.ts";
+} from "../app/cheque-maths/schedules.ts";
+import { currencyByCode } from "../app/cheque-maths/words.ts";
 import type { ChequeFieldVisibility, ChequeJobValues, ChequeOverride } from "./cheque-job-record.ts";
 
 /** The values that shape a job's cheques. */

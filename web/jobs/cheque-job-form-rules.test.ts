@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { formatAmountInput } from "../printing/money.ts";
-import { chequeCountLimitMessage } from "../printing/schedules.ts";
+import { formatAmountInput } from "../app/cheque-maths/money.ts";
+import { chequeCountLimitMessage } from "../app/cheque-maths/schedules.ts";
 import {
   chooseDecimalPlaces,
   choosePaymentOption,

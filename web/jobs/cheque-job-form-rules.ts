@@ -1,13 +1,13 @@
 // The input rules of the job form. None of them shows a message: each one filters or
 // corrects what was typed or chosen, so the job always holds something printable.
-import type { DecimalPlaces } from "../printing/money.ts";
+import type { DecimalPlaces } from "../app/cheque-maths/money.ts";
 import {
   chequeCountNotice,
   chequeCountOf,
   contractPeriodOptions,
   repeatIntervalOptions,
   type ScheduleMode,
-} from "../printing/schedules.ts";
+} from "../app/cheque-maths/schedules.ts";
 import type { TemplateField } from "../app/common/records.ts";
 import { defaultContractPeriod, defaultFrequency, withDecimalPlaces, type ChequeJobValues } from "./cheque-job-record.ts";
 

@@ -10,7 +10,7 @@ import { CrossingSelect } from "../app/ui/crossing-select.tsx";
 import { Input } from "../app/ui/input.tsx";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../app/ui/select.tsx";
 import { ToggleGroup, ToggleGroupItem } from "../app/ui/toggle-group.tsx";
-import { decimalPlaceOptions, formatAmountInput } from "../printing/money.ts";
+import { decimalPlaceOptions, formatAmountInput } from "../app/cheque-maths/money.ts";
 import { CurrencySelect } from "../app/ui/currency-select.tsx";
 import { chooseDecimalPlaces, choosePaymentOption, countDigits, countFromDigits, countNotice, frequencyOptionsFor } from "./cheque-job-form-rules.ts";
 import { paymentOptions, type ChequeJobValues } from "./cheque-job-record.ts";

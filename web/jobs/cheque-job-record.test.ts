@@ -4,9 +4,9 @@ import {
   newJobValues,
   openedJobValues,
   sameJobValues,
-  voucherTotalAmount,
   type ChequeJobValues,
 } from "./cheque-job-record.ts";
+import { voucherTotalAmount } from "../vouchers/voucher-record.ts";
 import type { ChequeTemplate } from "../app/common/records.ts";
 
 const today = new Date(2026, 2, 9);

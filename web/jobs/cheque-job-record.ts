@@ -2,10 +2,10 @@
 // reading of a saved job (any member may be missing or malformed), and the save body in
 // the order the host is sent it. The payment voucher's total lives here too, since it is
 // read off a job's cheques.
-import { noCrossing } from "../printing/crossing-options.ts";
+import { noCrossing } from "../app/cheque-maths/crossing-options.ts";
 import { formatDate, parseDate } from "../app/common/dates.ts";
-import { formatAmountInput, formatMinorUnits, sumAmounts, type DecimalPlaces } from "../printing/money.ts";
-import { chequeCountOf, contractPeriodOptions, type GeneratedCheque, type ScheduleMode } from "../printing/schedules.ts";
+import { formatAmountInput, type DecimalPlaces } from "../app/cheque-maths/money.ts";
+import { chequeCountOf, contractPeriodOptions, type GeneratedCheque, type ScheduleMode } from "../app/cheque-maths/schedules.ts";
 import type { Bank, ChequeTemplate } from "../app/common/records.ts";
 
 export const paymentOptions: readonly ScheduleMode[] = ["repeat", "split", "contract"];
@@ -259,30 +259,4 @@ function sameJson(a: unknown, b: unknown): boolean {
 /** Two value sets describe the same job (member order aside); tells whether there is anything to lose. */
 export function sameJobValues(a: ChequeJobValues, b: ChequeJobValues): boolean {
   return sameJson(a, b);
-}
-
-/** A saved payment voucher: the A4 summary of a job's cheques, with no link back to the job. */
-export interface PaymentVoucher {
-  id?: string;
-  templateId: string;
-  templateName: string;
-  bankLabel: string;
-  voucherNo: string;
-  customer: string;
-  unit: string;
-  contactNo: string;
-  propertyRef: string;
-  memo: string;
-  currencyCode: string;
-  decimalPlaces: DecimalPlaces;
-  totalAmount: string;
-  chequeCount: number;
-  cheques: { number: number; date: string; amount: string; payee: string; remarks: string }[];
-  createdAt?: string;
-  updatedAt?: string;
-}
-
-/** The sum of the cheque amounts that parse, added in minor units, with exactly D decimals. */
-export function voucherTotalAmount(cheques: readonly Pick<GeneratedCheque, "amount">[], decimalPlaces: DecimalPlaces): string {
-  return formatMinorUnits(sumAmounts(cheques.map((cheque) => cheque.amount), decimalPlaces), decimalPlaces);
 }

@@ -8,14 +8,14 @@ import { Button } from "../app/ui/button.tsx";
 import type { WorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { listVouchers } from "../host/records-api.ts";
 import { usePrintFlag } from "../printing/print-flag.ts";
-import { PrintButton, VoucherDialogFrame, VoucherPrintDeck } from "../printing/voucher-dialog.tsx";
-import { VoucherPages } from "../printing/voucher-pages.tsx";
+import { PrintButton, VoucherDialogFrame, VoucherPrintDeck } from "../vouchers/voucher-dialog.tsx";
+import { VoucherPages } from "../vouchers/voucher-pages.tsx";
 import {
   storedTotalWords,
   voucherAddressLines,
   voucherCompanyName,
   voucherTitle,
-} from "../printing/voucher-model.ts";
+} from "../vouchers/voucher-model.ts";
 import { ErrorBox } from "../app/widgets/error-box.tsx";
 import { queryKeys } from "../app/common/query-keys.ts";
 import {

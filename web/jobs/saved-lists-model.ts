@@ -1,7 +1,7 @@
 // What the saved cheque jobs and saved payment vouchers lists show of each record. Stored
 // records may come from any client, so every member is read defensively.
 import { shortMonthNames } from "../app/common/dates.ts";
-import type { VoucherCheque } from "../printing/voucher-model.ts";
+import type { VoucherCheque } from "../vouchers/voucher-model.ts";
 
 type Loose = Record<string, unknown>;
 

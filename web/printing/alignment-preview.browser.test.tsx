@@ -4,8 +4,8 @@
 import "../index.css";
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { AlignmentPreview } from "./print-preferences-card.tsx";
-import type { PrintPreferences } from "./print-preferences.ts";
+import { AlignmentPreview } from "../print-preferences/print-preferences-card.tsx";
+import type { PrintPreferences } from "../print-preferences/print-preferences.ts";
 import { placeOnCanvas } from "./cheque-raster.ts";
 
 afterEach(cleanup);

@@ -10,7 +10,7 @@ import type { TemplateField } from "../app/common/records.ts";
 import { ChequePreview } from "./cheque-face.tsx";
 import type { ChequeTexts, DrawingTemplate } from "./cheque-fields.ts";
 import { renderChequeImage } from "./cheque-raster.ts";
-import { chequeFont, measureTextWidth } from "./line-fit.ts";
+import { chequeFont, measureTextWidth } from "../app/cheque-maths/line-fit.ts";
 import { PrintPage } from "./print-deck.tsx";
 
 const shots = "../test-results/printing";

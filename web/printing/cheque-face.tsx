@@ -11,7 +11,7 @@ import {
   type FieldDrawing,
   type FieldVisibility,
 } from "./cheque-fields.ts";
-import { chequeFontFamily, chequeFontWeight } from "./line-fit.ts";
+import { chequeFontFamily, chequeFontWeight } from "../app/cheque-maths/line-fit.ts";
 
 export interface ChequeFaceProps {
   template: DrawingTemplate;

@@ -10,7 +10,7 @@ import {
   type ChequeTexts,
   type DrawingTemplate,
 } from "./cheque-fields.ts";
-import type { InkMeasure, TextMeasure } from "./line-fit.ts";
+import type { InkMeasure, TextMeasure } from "../app/cheque-maths/line-fit.ts";
 
 // Half the font size per character keeps every expected width easy to read.
 const measure: TextMeasure = (text, size) => text.length * size * 0.5;

@@ -2,12 +2,12 @@
 // The page-element face and the canvas raster both draw from `chequeFieldDrawings`, so
 // the two never disagree about positions, sizes or crossing bars.
 import type { ChequeTemplate } from "../app/common/records.ts";
-import { applyCaseMode } from "./case-mode.ts";
+import { applyCaseMode } from "../app/cheque-maths/case-mode.ts";
 import type { GeometryTemplate } from "./cheque-geometry.ts";
-import { noCrossing } from "./crossing-options.ts";
+import { noCrossing } from "../app/cheque-maths/crossing-options.ts";
 import { formatDateAs } from "../app/common/dates.ts";
-import { fieldFontSize, payeeLines } from "./field-lines.ts";
-import { measureTextInk, measureTextWidth, ptToPx, type InkMeasure, type TextMeasure } from "./line-fit.ts";
+import { fieldFontSize, payeeLines } from "../app/cheque-maths/field-lines.ts";
+import { measureTextInk, measureTextWidth, ptToPx, type InkMeasure, type TextMeasure } from "../app/cheque-maths/line-fit.ts";
 
 export const chequeTextColour = "#07152d";
 export const crossingBarColour = "#111111";

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { alignmentOffset, chequeGeometry, printLayout, pxToMm, type GeometryTemplate } from "./cheque-geometry.ts";
-import type { PrintPreferences } from "./print-preferences.ts";
+import type { PrintPreferences } from "../print-preferences/print-preferences.ts";
 
 const image = { imageWidth: 960, imageHeight: 432 };
 const sized: GeometryTemplate = { ...image, chequeWidthMm: 200, chequeHeightMm: 90, offsetLeftMm: 3, offsetTopMm: 4 };

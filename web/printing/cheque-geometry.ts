@@ -1,8 +1,8 @@
 // Where a cheque sits on the printer's page: its size in millimetres, the page size, its
 // offsets, and how this computer's print preferences turn and move it.
 import type { ChequeTemplate } from "../app/common/records.ts";
-import { cssPixelsPerInch } from "./line-fit.ts";
-import type { PrintAlignment, PrintPreferences } from "./print-preferences.ts";
+import { cssPixelsPerInch } from "../app/cheque-maths/line-fit.ts";
+import type { PrintAlignment, PrintPreferences } from "../print-preferences/print-preferences.ts";
 
 export const millimetresPerInch = 25.4;
 export const defaultPageWidthMm = 210;

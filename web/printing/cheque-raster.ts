@@ -1,9 +1,9 @@
 // The cheque as the printer gets it: a PNG at three times the template's pixel size,
 // turned and mirrored for this computer's printer, drawn on one canvas.
 import { chequeFieldDrawings, chequeTextColour, crossingBarColour, type ChequeTexts, type DrawingTemplate, type FieldVisibility } from "./cheque-fields.ts";
-import { chequeFont } from "./line-fit.ts";
+import { chequeFont } from "../app/cheque-maths/line-fit.ts";
 import type { PixelRect } from "./page-png.ts";
-import type { PrintPreferences } from "./print-preferences.ts";
+import type { PrintPreferences } from "../print-preferences/print-preferences.ts";
 
 export const rasterScale = 3;
 

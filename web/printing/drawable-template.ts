@@ -3,7 +3,7 @@
 // stand-ins are what the template creator itself starts from.
 import type { ChequeTemplate, TemplateField } from "../app/common/records.ts";
 import { millimetresPerInch } from "./cheque-geometry.ts";
-import { cssPixelsPerInch } from "./line-fit.ts";
+import { cssPixelsPerInch } from "../app/cheque-maths/line-fit.ts";
 
 export const defaultFontSize = 18;
 export const defaultImageWidth = 560;

@@ -7,9 +7,9 @@ import { beforeAll, describe, expect, it } from "vitest";
 import type { TemplateField } from "../app/common/records.ts";
 import type { ChequeTexts, DrawingTemplate } from "./cheque-fields.ts";
 import { drawChequeRaster, rasterSize, type ChequeDrawing } from "./cheque-raster.ts";
-import { chequeFont } from "./line-fit.ts";
+import { chequeFont } from "../app/cheque-maths/line-fit.ts";
 import { canvasPagePng, readAreas, type PixelRect } from "./page-png.ts";
-import type { PrintPreferences } from "./print-preferences.ts";
+import type { PrintPreferences } from "../print-preferences/print-preferences.ts";
 
 const field = (key: string, x: number, y: number, width: number, extra: Partial<TemplateField> = {}): TemplateField => ({
   key,

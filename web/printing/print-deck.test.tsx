@@ -5,7 +5,7 @@ import { useChequePrintTarget } from "./cheque-print-target.ts";
 import type { ChequeTexts } from "./cheque-fields.ts";
 import { renderChequeImage } from "./cheque-raster.ts";
 import { chequeRequestKey, PrintDeck, type DeckTemplate, type PrintTarget } from "./print-deck.tsx";
-import { savePrintPreferences } from "./print-preferences.ts";
+import { savePrintPreferences } from "../print-preferences/print-preferences.ts";
 
 vi.mock("./cheque-raster.ts", () => ({ renderChequeImage: vi.fn() }));
 const raster = vi.mocked(renderChequeImage);

@@ -9,9 +9,9 @@ import type { ChequeTexts, DrawingTemplate, FieldVisibility } from "./cheque-fie
 import { millimetresPerInch, printLayout } from "./cheque-geometry.ts";
 import { deckSettleTimeoutMs } from "./print-sequence.ts";
 import { pagesAtOnce, paintPrintPage, releasePrintPage, startPrintPainters } from "./raster-pool.ts";
-import { cssPixelsPerInch } from "./line-fit.ts";
+import { cssPixelsPerInch } from "../app/cheque-maths/line-fit.ts";
 import { useKeyedValue } from "../app/common/use-keyed-value.ts";
-import { loadPrintPreferences, type PrintPreferences } from "./print-preferences.ts";
+import { loadPrintPreferences, type PrintPreferences } from "../print-preferences/print-preferences.ts";
 import "./print-rules.css";
 
 /** Nothing to print, every cheque, or the one cheque with this id. */

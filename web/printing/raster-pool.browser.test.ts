@@ -7,7 +7,7 @@ import { beforeAll, describe, expect, it, vi } from "vitest";
 import type { TemplateField } from "../app/common/records.ts";
 import type { ChequeTexts, DrawingTemplate } from "./cheque-fields.ts";
 import { drawChequeRaster, loadImage, rasterSize, type ChequeDrawing } from "./cheque-raster.ts";
-import { chequeFont } from "./line-fit.ts";
+import { chequeFont } from "../app/cheque-maths/line-fit.ts";
 import { paintPrintPage, releasePrintPage, startPrintPainters } from "./raster-pool.ts";
 
 const field = (key: string, x: number, y: number, width: number): TemplateField => ({ key, label: key, x, y, width, height: 0.12, visible: true });

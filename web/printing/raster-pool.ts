@@ -5,7 +5,7 @@
 // when the page is released.
 import type { DrawingTemplate } from "./cheque-fields.ts";
 import { rasterSize, renderChequeImage, type ChequeDrawing, type SizedTemplate } from "./cheque-raster.ts";
-import type { PrintPreferences } from "./print-preferences.ts";
+import type { PrintPreferences } from "../print-preferences/print-preferences.ts";
 import type { RasterAnswer, RasterRequest } from "./raster-worker.ts";
 
 interface Painter {

@@ -7,7 +7,7 @@ import latinUrl from "@fontsource-variable/space-grotesk/files/space-grotesk-lat
 import vietnameseUrl from "@fontsource-variable/space-grotesk/files/space-grotesk-vietnamese-wght-normal.woff2?url";
 import type { DrawingTemplate } from "./cheque-fields.ts";
 import { drawChequeRaster, rasterSize, type ChequeDrawing } from "./cheque-raster.ts";
-import { chequeFont, chequeFontFamily } from "./line-fit.ts";
+import { chequeFont, chequeFontFamily } from "../app/cheque-maths/line-fit.ts";
 import { canvasPagePng } from "./page-png.ts";
 
 /** A page's drawing less its template, which the painter was sent once before. */

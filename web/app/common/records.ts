@@ -1,6 +1,6 @@
 // The records every page shares, as the host stores them. Pages read the members
 // they need; the host keeps unknown members as sent.
-import type { CaseMode } from "../../printing/case-mode.ts";
+import type { CaseMode } from "../cheque-maths/case-mode.ts";
 import type { DateFormat } from "./dates.ts";
 
 // The host stores bank bodies as sent and lets an update set any of them to null, so

@@ -2,8 +2,8 @@
 // host (on the computer that runs it), print alignment, printers, and the version.
 import { useMemo } from "react";
 import { PrivateHostCard } from "../../host/private-host-card.tsx";
-import { PrintPreferencesCard } from "../../printing/print-preferences-card.tsx";
-import { PrintersCard } from "../../printing/printers-card.tsx";
+import { PrintPreferencesCard } from "../../print-preferences/print-preferences-card.tsx";
+import { PrintersCard } from "../../print-preferences/printers-card.tsx";
 import { appVersion } from "../frame/app-info.ts";
 import { PartnerBadge } from "../frame/partner-badge.tsx";
 import { isPrivateLocal } from "../services/runtime-config.ts";

@@ -1,4 +1,4 @@
-import { crossingOptions } from "../../printing/crossing-options.ts";
+import { crossingOptions } from "../cheque-maths/crossing-options.ts";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "./select.tsx";
 
 export interface CrossingSelectProps {

@@ -1,4 +1,4 @@
-import { currencies } from "../../printing/words.ts";
+import { currencies } from "../cheque-maths/words.ts";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "./select.tsx";
 
 export interface CurrencySelectProps {

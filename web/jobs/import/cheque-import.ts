@@ -1,8 +1,8 @@
 // Cheque rows for a cheque job: one cheque per row, the job's details from the first row.
-import { crossingOptions, noCrossing } from "../../printing/crossing-options.ts";
-import { groupThousands } from "../../printing/money.ts";
-import { maxChequeCount } from "../../printing/schedules.ts";
-import { currencies } from "../../printing/words.ts";
+import { crossingOptions, noCrossing } from "../../app/cheque-maths/crossing-options.ts";
+import { groupThousands } from "../../app/cheque-maths/money.ts";
+import { maxChequeCount } from "../../app/cheque-maths/schedules.ts";
+import { currencies } from "../../app/cheque-maths/words.ts";
 import {
   amountError,
   dateError,

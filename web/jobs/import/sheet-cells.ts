@@ -1,6 +1,6 @@
 // One spreadsheet cell as the import rules see it, and the conversions every import shares.
 import { daysInMonth } from "../../app/common/dates.ts";
-import { formatAmountInput, parseAmount, type DecimalPlaces } from "../../printing/money.ts";
+import { formatAmountInput, parseAmount, type DecimalPlaces } from "../../app/cheque-maths/money.ts";
 
 /** A workbook date cell, already turned into its calendar day so no time zone can move it. */
 export interface CalendarDay {

@@ -2,7 +2,7 @@
 // the visible boxes where they will print.
 import { Image as KonvaImage, Layer, Rect, Stage, Text } from "react-konva";
 import { crossingLayout, fieldTextBox } from "../../printing/cheque-fields.ts";
-import { chequeFontFamily } from "../../printing/line-fit.ts";
+import { chequeFontFamily } from "../../app/cheque-maths/line-fit.ts";
 import type { TemplateField } from "../../app/common/records.ts";
 import { useContainerWidth } from "../placement/use-container-width.ts";
 import { useLoadedImage } from "../placement/use-loaded-image.ts";

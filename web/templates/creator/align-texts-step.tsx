@@ -8,7 +8,7 @@ import { SizeStepper } from "../placement/size-stepper.tsx";
 import { useLoadedImage } from "../placement/use-loaded-image.ts";
 import { usePlacementStage } from "../placement/use-placement-stage.ts";
 import { fieldsTooShort, tooShortNote } from "../../printing/cheque-fields.ts";
-import { printedPointSize } from "../../printing/line-fit.ts";
+import { printedPointSize } from "../../app/cheque-maths/line-fit.ts";
 import type { ProcessedImage } from "./processed-image.ts";
 import { proxiedImageUrl } from "./proxied-image-url.ts";
 

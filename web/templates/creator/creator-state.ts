@@ -1,9 +1,9 @@
 // The template creator's state and the rules that move it: a new straightened image,
 // the test texts, and the body a save sends.
-import { payeeLines } from "../../printing/field-lines.ts";
-import { parseAmount } from "../../printing/money.ts";
-import { splitTwoLines } from "../../printing/line-fit.ts";
-import { amountInWords, currencyByCode } from "../../printing/words.ts";
+import { payeeLines } from "../../app/cheque-maths/field-lines.ts";
+import { parseAmount } from "../../app/cheque-maths/money.ts";
+import { splitTwoLines } from "../../app/cheque-maths/line-fit.ts";
+import { amountInWords, currencyByCode } from "../../app/cheque-maths/words.ts";
 import { defaultTemplateFields, mergeTemplateFields } from "../template-model.ts";
 import { type Bank, type ChequeTemplate, type TemplateField } from "../../app/common/records.ts";
 import { centredOffsets, chequeSizeFromImage, a4HeightMm, a4WidthMm, type PrintGeometry } from "./print-geometry.ts";

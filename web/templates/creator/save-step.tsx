@@ -6,7 +6,7 @@ import { Button } from "../../app/ui/button.tsx";
 import { Input } from "../../app/ui/input.tsx";
 import { Label } from "../../app/ui/label.tsx";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../app/ui/select.tsx";
-import { decimalPlaceOptions, formatAmountInput } from "../../printing/money.ts";
+import { decimalPlaceOptions, formatAmountInput } from "../../app/cheque-maths/money.ts";
 import { CurrencySelect } from "../../app/ui/currency-select.tsx";
 import { ErrorBox } from "../../app/widgets/error-box.tsx";
 import type { TemplateField } from "../../app/common/records.ts";

@@ -1,8 +1,8 @@
 // One row of the override editor's side panel: the visibility, text size and case mode
 // (or, for the date, the date format) of a box and its second line.
-import type { CaseMode } from "../../printing/case-mode.ts";
+import type { CaseMode } from "../../app/cheque-maths/case-mode.ts";
 import { dateFormatOptions, type DateFormat } from "../../app/common/dates.ts";
-import { fieldFontSize } from "../../printing/field-lines.ts";
+import { fieldFontSize } from "../../app/cheque-maths/field-lines.ts";
 import { Label } from "../../app/ui/label.tsx";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "../../app/ui/select.tsx";
 import { Switch } from "../../app/ui/switch.tsx";

@@ -1,11 +1,11 @@
 // What the override editor shows in each box, and how its side panel groups the boxes.
-import { applyCaseMode } from "../../printing/case-mode.ts";
+import { applyCaseMode } from "../../app/cheque-maths/case-mode.ts";
 import { formatDateAs } from "../../app/common/dates.ts";
-import { amountWordsLines, payeeLines } from "../../printing/field-lines.ts";
-import type { TextMeasure } from "../../printing/line-fit.ts";
-import { measureTextWidth } from "../../printing/line-fit.ts";
-import { parseAmount } from "../../printing/money.ts";
-import { currencyByCode } from "../../printing/words.ts";
+import { amountWordsLines, payeeLines } from "../../app/cheque-maths/field-lines.ts";
+import type { TextMeasure } from "../../app/cheque-maths/line-fit.ts";
+import { measureTextWidth } from "../../app/cheque-maths/line-fit.ts";
+import { parseAmount } from "../../app/cheque-maths/money.ts";
+import { currencyByCode } from "../../app/cheque-maths/words.ts";
 import type { TemplateField } from "../../app/common/records.ts";
 
 export const sampleAmount = "555,555.55";

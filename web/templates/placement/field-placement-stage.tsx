@@ -5,7 +5,7 @@ import { useRef } from "react";
 import { Circle, Group, Image as KonvaImage, Layer, Rect, Stage, Text } from "react-konva";
 import type { KonvaEventObject } from "konva/lib/Node";
 import { crossingLayout, fieldTextBox } from "../../printing/cheque-fields.ts";
-import { chequeFontFamily } from "../../printing/line-fit.ts";
+import { chequeFontFamily } from "../../app/cheque-maths/line-fit.ts";
 import type { TemplateField } from "../../app/common/records.ts";
 import {
   boundBoxPosition,

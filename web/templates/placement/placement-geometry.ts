@@ -1,6 +1,6 @@
 // Stage sizes, box moves and corner resizes of the field-placement stages. Boxes are
 // stored as fractions of the template image; on a stage they are stage pixels.
-import { ptToPx } from "../../printing/line-fit.ts";
+import { ptToPx } from "../../app/cheque-maths/line-fit.ts";
 
 export interface StageRect {
   left: number;

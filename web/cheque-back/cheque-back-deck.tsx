@@ -3,10 +3,10 @@
 // the cheque faces.
 import { useState } from "react";
 import { createPortal } from "react-dom";
-import { printLayout, type GeometryTemplate } from "./cheque-geometry.ts";
-import { pageSizeRule } from "./print-deck.tsx";
-import { loadPrintPreferences } from "./print-preferences.ts";
-import "./print-rules.css";
+import { printLayout, type GeometryTemplate } from "../printing/cheque-geometry.ts";
+import { pageSizeRule } from "../printing/print-deck.tsx";
+import { loadPrintPreferences } from "../print-preferences/print-preferences.ts";
+import "../printing/print-rules.css";
 
 export interface BacksidePrintDeckProps {
   template: GeometryTemplate;

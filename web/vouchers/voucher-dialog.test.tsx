@@ -8,7 +8,7 @@ import { installFakeFetch, jsonResponse, type FetchCall } from "../host/testing/
 import { loadWorkspaceProfile, type WorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { signIn } from "../templates/testing/fake-records-host.ts";
 import { PaymentVoucherDialog, type PaymentVoucherDialogProps } from "./voucher-dialog.tsx";
-import type { PaymentVoucher } from "../jobs/cheque-job-record.ts";
+import type { PaymentVoucher } from "./voucher-record.ts";
 import type { PaymentVouchersAnswer } from "./voucher-record.ts";
 import type { VoucherCheque } from "./voucher-model.ts";
 import { queryKeys } from "../app/common/query-keys.ts";

@@ -31,9 +31,9 @@ import {
   type BacksideCorner,
 } from "./cheque-back-model.ts";
 import { backsideTextAttrs, backsideTextHeight, loadBacksideFont, renderBacksidePicture } from "./cheque-back-picture.ts";
-import { chequeGeometry, type GeometryTemplate } from "./cheque-geometry.ts";
+import { chequeGeometry, type GeometryTemplate } from "../printing/cheque-geometry.ts";
 import { useKeyedValue } from "../app/common/use-keyed-value.ts";
-import { usePrintFlag } from "./print-flag.ts";
+import { usePrintFlag } from "../printing/print-flag.ts";
 
 export interface PrintBacksidePageProps {
   template: GeometryTemplate;

@@ -11,8 +11,8 @@ import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from "
 import type { WorkspaceProfile } from "../app/services/workspace-profile.ts";
 import { createVoucher } from "../host/records-api.ts";
 import type { Bank, ChequeTemplate } from "../app/common/records.ts";
-import type { DecimalPlaces } from "./money.ts";
-import "./print-rules.css";
+import type { DecimalPlaces } from "../app/cheque-maths/money.ts";
+import "../printing/print-rules.css";
 import { VoucherPages, type VoucherVariantInputs } from "./voucher-pages.tsx";
 import {
   voucherAddressLines,
@@ -23,8 +23,7 @@ import {
   type VoucherCheque,
   type VoucherDetails,
 } from "./voucher-model.ts";
-import type { PaymentVoucher } from "../jobs/cheque-job-record.ts";
-import { withSavedVoucher, type PaymentVouchersAnswer } from "./voucher-record.ts";
+import { withSavedVoucher, type PaymentVoucher, type PaymentVouchersAnswer } from "./voucher-record.ts";
 import { invalidate, queryKeys } from "../app/common/query-keys.ts";
 
 export interface VoucherPrintDeckProps {

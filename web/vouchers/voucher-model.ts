@@ -1,9 +1,9 @@
 // What a payment voucher shows, worked out from its cheques and the workspace: pages of
 // cheques, the total in minor units and in words, dates, and the header texts.
 import { parseDate, shortMonthNames } from "../app/common/dates.ts";
-import { voucherTotalAmount } from "../jobs/cheque-job-record.ts";
-import { parseAmount, type DecimalPlaces } from "./money.ts";
-import { amountInWords, currencyByCode } from "./words.ts";
+import { voucherTotalAmount } from "./voucher-record.ts";
+import { parseAmount, type DecimalPlaces } from "../app/cheque-maths/money.ts";
+import { amountInWords, currencyByCode } from "../app/cheque-maths/words.ts";
 
 export const voucherFirstPageRows = 12;
 export const voucherPageRows = 20;

@@ -5,8 +5,8 @@ import "../index.css";
 import { cleanup, render } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { page } from "vitest/browser";
-import { backsideBoxLayout, initialBacksideBox } from "./cheque-back-model.ts";
-import { renderBacksidePicture } from "./cheque-back-picture.ts";
+import { backsideBoxLayout, initialBacksideBox } from "../cheque-back/cheque-back-model.ts";
+import { renderBacksidePicture } from "../cheque-back/cheque-back-picture.ts";
 import { VoucherPages } from "./voucher-pages.tsx";
 import { voucherTotal, type VoucherCheque } from "./voucher-model.ts";
 

@@ -1,4 +1,4 @@
-import { addMonthsClamped, formatDate, parseDate } from "../app/common/dates.ts";
+import { addMonthsClamped, formatDate, parseDate } from "../common/dates.ts";
 import { amountWordsLines, type LineField } from "./field-lines.ts";
 import { measureTextWidth, type TextMeasure, type TwoLines } from "./line-fit.ts";
 import { formatMinorUnits, fromMinorUnits, parseAmount, toMinorUnits, type DecimalPlaces } from "./money.ts";

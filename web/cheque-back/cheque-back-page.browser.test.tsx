@@ -6,7 +6,7 @@ import { cleanup, render, screen, waitFor } from "@testing-library/react";
 import { userEvent } from "vitest/browser";
 import { afterEach, describe, expect, it } from "vitest";
 import { PrintBacksidePage } from "./cheque-back-page.tsx";
-import { savePrintPreferences } from "./print-preferences.ts";
+import { savePrintPreferences } from "../print-preferences/print-preferences.ts";
 
 const template = {
   imageWidth: 1720,

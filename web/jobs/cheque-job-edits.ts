@@ -15,6 +15,7 @@ import {
 } from "../app/cheque-maths/schedules.ts";
 import { currencyByCode } from "../app/cheque-maths/words.ts";
 import type { ChequeFieldVisibility, ChequeJobValues, ChequeOverride } from "./cheque-job-record.ts";
+import type { VoucherDetails } from "../vouchers/voucher-record.ts";
 
 /** The values that shape a job's cheques. */
 export type ScheduleValues = Pick<
@@ -207,13 +208,7 @@ export function backsideInitialText(values: Pick<ChequeJobValues, "propertyRef" 
 }
 
 /** What an accepted spreadsheet import hands the editor. */
-export interface ImportedCheques {
-  voucherNo: string;
-  customer: string;
-  unit: string;
-  contactNo: string;
-  propertyRef: string;
-  memo: string;
+export interface ImportedCheques extends VoucherDetails {
   currencyCode: string | null;
   decimalPlaces: number | null;
   cheques: readonly ChequeOverride[];

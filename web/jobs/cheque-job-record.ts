@@ -7,6 +7,7 @@ import { formatDate, parseDate } from "../app/common/dates.ts";
 import { formatAmountInput, type DecimalPlaces } from "../app/cheque-maths/money.ts";
 import { chequeCountOf, contractPeriodOptions, type GeneratedCheque, type ScheduleMode } from "../app/cheque-maths/schedules.ts";
 import type { Bank, ChequeTemplate } from "../app/common/records.ts";
+import type { VoucherDetails } from "../vouchers/voucher-record.ts";
 
 export const paymentOptions: readonly ScheduleMode[] = ["repeat", "split", "contract"];
 
@@ -23,10 +24,9 @@ export interface ChequeOverride {
 export type ChequeFieldVisibility = Record<string, Record<string, boolean>>;
 
 /** What the job editor edits; a save sends these between the template and the cheques. */
-export type ChequeJobValues = {
+export type ChequeJobValues = VoucherDetails & {
   payee: string;
   crossing: string;
-  memo: string;
   currencyCode: string;
   decimalPlaces: DecimalPlaces;
   amount: string;
@@ -34,11 +34,6 @@ export type ChequeJobValues = {
   frequency: string;
   chequeCount: number;
   startDate: string;
-  voucherNo: string;
-  customer: string;
-  unit: string;
-  contactNo: string;
-  propertyRef: string;
   printedChequeIds: string[];
   chequeOverrides: Record<string, ChequeOverride>;
   chequePrintableFieldVisibility: ChequeFieldVisibility;

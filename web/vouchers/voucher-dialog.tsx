@@ -21,9 +21,8 @@ import {
   voucherDetailsOf,
   voucherTotal,
   type VoucherCheque,
-  type VoucherDetails,
 } from "./voucher-model.ts";
-import { withSavedVoucher, type PaymentVoucher, type PaymentVouchersAnswer } from "./voucher-record.ts";
+import { withSavedVoucher, type PaymentVoucher, type PaymentVouchersAnswer, type VoucherDetails } from "./voucher-record.ts";
 import { invalidate, queryKeys } from "../app/common/query-keys.ts";
 
 export interface VoucherPrintDeckProps {

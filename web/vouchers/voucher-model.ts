@@ -1,7 +1,7 @@
 // What a payment voucher shows, worked out from its cheques and the workspace: pages of
 // cheques, the total in minor units and in words, dates, and the header texts.
 import { parseDate, shortMonthNames } from "../app/common/dates.ts";
-import { voucherTotalAmount } from "./voucher-record.ts";
+import { voucherTotalAmount, type VoucherDetails } from "./voucher-record.ts";
 import { parseAmount, type DecimalPlaces } from "../app/cheque-maths/money.ts";
 import { amountInWords, currencyByCode } from "../app/cheque-maths/words.ts";
 
@@ -123,15 +123,6 @@ export function voucherAddressLines(address: string): string[] {
 /** The logo stand-in: the first two characters of the company name, upper-cased. */
 export function companyInitials(companyName: string): string {
   return Array.from(companyName).slice(0, 2).join("").toUpperCase();
-}
-
-export interface VoucherDetails {
-  voucherNo: string;
-  customer: string;
-  unit: string;
-  contactNo: string;
-  propertyRef: string;
-  memo: string;
 }
 
 /** Just the voucher's details, from any record that carries them. */

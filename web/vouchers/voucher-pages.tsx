@@ -13,8 +13,8 @@ import {
   wrappedLineCount,
   voucherPaidTo,
   type VoucherCheque,
-  type VoucherDetails,
 } from "./voucher-model.ts";
+import type { VoucherDetails } from "./voucher-record.ts";
 
 /** The variant, and what only a general-cheque voucher shows. */
 export interface VoucherVariantInputs {

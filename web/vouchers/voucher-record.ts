@@ -4,18 +4,22 @@
 import { formatMinorUnits, sumAmounts, type DecimalPlaces } from "../app/cheque-maths/money.ts";
 import type { GeneratedCheque } from "../app/cheque-maths/schedules.ts";
 
-/** A saved payment voucher: the A4 summary of a job's cheques, with no link back to the job. */
-export interface PaymentVoucher {
-  id?: string;
-  templateId: string;
-  templateName: string;
-  bankLabel: string;
+/** The details a payment voucher carries beside its cheques, as the job, its spreadsheet and the voucher hold them. */
+export type VoucherDetails = {
   voucherNo: string;
   customer: string;
   unit: string;
   contactNo: string;
   propertyRef: string;
   memo: string;
+};
+
+/** A saved payment voucher: the A4 summary of a job's cheques, with no link back to the job. */
+export interface PaymentVoucher extends VoucherDetails {
+  id?: string;
+  templateId: string;
+  templateName: string;
+  bankLabel: string;
   currencyCode: string;
   decimalPlaces: DecimalPlaces;
   totalAmount: string;

@@ -13,6 +13,7 @@ import {
 } from "./import-rows.ts";
 import { cellText, normalizeHeader, parseAmountCell, parseDateCell, type SheetCell } from "./sheet-cells.ts";
 import type { SheetTable } from "./sheet-reader.ts";
+import type { VoucherDetails } from "../../vouchers/voucher-record.ts";
 
 export interface ImportedCheque {
   date: string;
@@ -22,15 +23,9 @@ export interface ImportedCheque {
   memo: string;
 }
 
-export interface ChequeImportData {
+export interface ChequeImportData extends VoucherDetails {
   sheetName: string;
   chequeCount: number;
-  voucherNo: string;
-  customer: string;
-  unit: string;
-  contactNo: string;
-  propertyRef: string;
-  memo: string;
   /** Upper-cased and one of the known currencies; null when the first row has none. */
   currencyCode: string | null;
   /** Null when the file has no decimal-places column. */

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: native tests (plain and under
 # AddressSanitizer + UBSan), the parsers' fuzz targets, the front end's type check, lint,
-# unit and browser tests, and the end-to-end tests. Ends with one line
-# "N passed, N failed, N skipped"; every test that did not pass and was not skipped on
-# purpose counts as failed, set-up failures included.
+# unit and browser tests, and the end-to-end tests. Says how many were skipped on purpose,
+# then ends with the one line "N passed, N failed"; every test that did not pass and was
+# not skipped on purpose counts as failed, set-up failures included.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/node-env.sh"
@@ -76,6 +76,7 @@ run_step "end-to-end tests" env TOLVANE_VITEST_TALLY="$logs/e2e.tally" bash "$ro
   --reporter="$root/scripts/vitest-tally.mjs"
 note_vitest "$logs/e2e.tally"
 
-echo "$passed passed, $failed failed, $skipped skipped"
+echo "$skipped skipped"
+echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ] || status=1
 exit "$status"

@@ -127,8 +127,9 @@ describe("a cheque job printed from the real window", () => {
   }
 
   // Opens the payee picker and chooses the payee, opening it again should a re-render of the
-  // page close it before the payee list has arrived.
-  async function choosePayee() {
+  // page close it before the payee list has arrived. While the editor is not open yet, the
+  // template is chosen again: a click that lands as its card re-renders can be lost.
+  async function choosePayee(template?: string) {
     const option = `//*[@data-slot="payee-list"]//button[normalize-space()="${payee}"]`;
     const present = (xpath: string) =>
       session
@@ -137,7 +138,13 @@ describe("a cheque job printed from the real window", () => {
     await waitFor(
       async () => {
         if (!(await present(`//*[@data-slot="payee-list"]`))) {
-          await click(session, `//button[@role="combobox" and @id="pay-to"]`);
+          const picker = await present(`//button[@role="combobox" and @id="pay-to"]`);
+          if (!picker) {
+            const card = template === undefined ? undefined : await present(button(template));
+            if (card) await session.request("POST", `/element/${card}/click`, {}).catch(() => undefined);
+            return undefined;
+          }
+          await session.request("POST", `/element/${picker}/click`, {});
         }
         const found = await present(option);
         if (!found) return undefined;
@@ -151,7 +158,7 @@ describe("a cheque job printed from the real window", () => {
 
   async function printJob(count: number, amount: string) {
     rmSync(pdf, { force: true });
-    await choosePayee();
+    await choosePayee(jobTemplate.name);
     await setFieldValue(session, "job-amount", amount);
     await setFieldValue(session, "job-count", String(count));
     await find(session, `//table[@aria-rowcount="${count + 1}"]`);

@@ -66,6 +66,23 @@ async function clickText(session: Session, selector: string, text: string): Prom
   );
 }
 
+// Prints the voucher open in its dialog and waits for the PDF; the deck stays up until
+// printing has ended, and only then is cleared.
+async function printOpenVoucher(session: Session, pdf: string): Promise<void> {
+  await clickText(session, '[role="dialog"] button', "Print");
+  await waitFor(async () => (existsSync(pdf) ? true : undefined), 60_000, "the printed PDF");
+  await waitFor(
+    async () =>
+      (await session.execute<string>(
+        `return document.querySelector('[data-print-deck-root="saved-payment-voucher"]').getAttribute("data-print-active")`,
+      )) === "false"
+        ? true
+        : undefined,
+    60_000,
+    "the voucher deck to be cleared",
+  );
+}
+
 describe("printing from the real window", () => {
   const folders = makeUserFolders();
   const pdf = join(folders.env.HOME, "printed.pdf");
@@ -154,19 +171,7 @@ describe("printing from the real window", () => {
     });
     await clickText(session, "a", "Saved Payment Vouchers");
     await clickText(session, "[data-saved-voucher] span span", "CN-13 / Sara Haddad");
-    await clickText(session, '[role="dialog"] button', "Print");
-    await waitFor(async () => (existsSync(pdf) ? true : undefined), 60_000, "the printed PDF");
-    // The deck stays up until printing has ended, and only then is cleared.
-    await waitFor(
-      async () =>
-        (await session.execute<string>(
-          `return document.querySelector('[data-print-deck-root="saved-payment-voucher"]').getAttribute("data-print-active")`,
-        )) === "false"
-          ? true
-          : undefined,
-      60_000,
-      "the voucher deck to be cleared",
-    );
+    await printOpenVoucher(session, pdf);
 
     const pages = readPdf(pdf);
     expect(pages.map((page) => [page.widthMm, page.heightMm])).toEqual([
@@ -225,18 +230,7 @@ describe("printing from the real window", () => {
       60_000,
       "the voucher deck's header",
     );
-    await clickText(session, '[role="dialog"] button', "Print");
-    await waitFor(async () => (existsSync(pdf) ? true : undefined), 60_000, "the printed PDF");
-    await waitFor(
-      async () =>
-        (await session.execute<string>(
-          `return document.querySelector('[data-print-deck-root="saved-payment-voucher"]').getAttribute("data-print-active")`,
-        )) === "false"
-          ? true
-          : undefined,
-      60_000,
-      "the voucher deck to be cleared",
-    );
+    await printOpenVoucher(session, pdf);
 
     const [sheet] = readPdf(pdf);
     expect([sheet.widthMm, sheet.heightMm]).toEqual([210, 297]);

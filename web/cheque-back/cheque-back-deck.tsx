@@ -4,7 +4,7 @@
 import { useState } from "react";
 import { createPortal } from "react-dom";
 import { printLayout, type GeometryTemplate } from "../printing/cheque-geometry.ts";
-import { pageSizeRule } from "../printing/print-deck.tsx";
+import { chequeStageStyle, pageSizeRule, printSheetStyle } from "../printing/print-deck.tsx";
 import { loadPrintPreferences } from "../print-preferences/print-preferences.ts";
 import "../printing/print-rules.css";
 
@@ -23,8 +23,6 @@ export function BacksidePrintDeck({ template, printCount, imageUrl, isActive }: 
   const flipped = layout.flipHorizontal || layout.flipVertical;
   const pictureTransform =
     layout.rotationDeg === 90 ? `translateX(${layout.contentHeightMm}mm) rotate(90deg)` : undefined;
-  // One pixel short of the sheet: a page exactly as tall as the paper spills a blank sheet.
-  const pageHeight = `calc(${layout.pageHeightMm}mm - 1px)`;
   return createPortal(
     <div
       className="print-area print-deck pointer-events-none"
@@ -40,28 +38,9 @@ export function BacksidePrintDeck({ template, printCount, imageUrl, isActive }: 
         <div
           key={index}
           className="print-page"
-          style={{
-            position: "relative",
-            overflow: "hidden",
-            background: "#ffffff",
-            width: `${layout.pageWidthMm}mm`,
-            minWidth: `${layout.pageWidthMm}mm`,
-            height: pageHeight,
-            minHeight: pageHeight,
-          }}
+          style={printSheetStyle(layout)}
         >
-          <div
-            className="print-cheque-stage"
-            style={{
-              position: "absolute",
-              left: `${layout.offsetLeftMm}mm`,
-              top: `${layout.offsetTopMm}mm`,
-              width: `${layout.chequeWidthMm}mm`,
-              height: `${layout.chequeHeightMm}mm`,
-              overflow: "hidden",
-              background: "#ffffff",
-            }}
-          >
+          <div className="print-cheque-stage" style={chequeStageStyle(layout)}>
             <div
               style={{
                 position: "absolute",

@@ -26,6 +26,7 @@ import { PrintBacksidePage } from "../cheque-back/cheque-back-page.tsx";
 import { PrintDeck } from "../printing/print-deck.tsx";
 import { usePrintFlag } from "../printing/print-flag.ts";
 import { PaymentVoucherDialog } from "../vouchers/voucher-dialog.tsx";
+import { voucherDetailsOf } from "../vouchers/voucher-model.ts";
 import { TemplateOverrideDialog, type PendingOverride } from "../templates/override-editor/template-override-dialog.tsx";
 import { bankInitials, bankName } from "../templates/bank-logo.tsx";
 import type { Bank, ChequeTemplate } from "../app/common/records.ts";
@@ -341,12 +342,7 @@ function JobEditorPage({
         bank={bank}
         template={effectiveTemplate}
         cheques={cheques}
-        voucherNo={values.voucherNo}
-        customer={values.customer}
-        unit={values.unit}
-        contactNo={values.contactNo}
-        propertyRef={values.propertyRef}
-        memo={values.memo}
+        {...voucherDetailsOf(values)}
         currencyCode={values.currencyCode}
         decimalPlaces={values.decimalPlaces}
         printActive={voucherPrint.active}

@@ -90,6 +90,25 @@ function textRect(key: string) {
   return { span: rectOf(span), ink: range.getBoundingClientRect(), fontSize: parseFloat(getComputedStyle(span).fontSize) };
 }
 
+// The pixel rows a crossing field inks with its bars and with its text, two rows of margin
+// above and below the box. Bars are neutral dark grey; the text is navy, bluer than it is
+// red wherever it inks.
+function crossingInkRows(
+  at: (x: number, y: number) => readonly number[],
+  box: { left: number; top: number; right: number; bottom: number },
+) {
+  const rows = { bar: new Set<number>(), text: new Set<number>() };
+  for (let y = box.top - 2; y < box.bottom + 2; y += 1) {
+    for (let x = box.left; x < box.right; x += 1) {
+      const [r, g, b] = at(x, y);
+      if (r > 240 && g > 240 && b > 240) continue;
+      if (b - r > 12) rows.text.add(y);
+      else if (r < 80 && Math.abs(b - r) <= 6) rows.bar.add(y);
+    }
+  }
+  return rows;
+}
+
 describe("cheque preview on its template image", () => {
   it.each([
     ["at the image's size", width],
@@ -204,16 +223,7 @@ describe("crossing bars on the printed raster", () => {
     const scale = 3;
     const [left, top] = [Math.round(0.04 * width * scale), Math.round(0.05 * height * scale)];
     const [right, bottom] = [left + Math.round(0.3 * width * scale), top + Math.round(heightPx * scale)];
-    // Bars are neutral dark grey; the text is navy, bluer than it is red wherever it inks.
-    const rows = { bar: new Set<number>(), text: new Set<number>() };
-    for (let y = top - 2; y < bottom + 2; y += 1) {
-      for (let x = left; x < right; x += 1) {
-        const [r, g, b] = at(x, y);
-        if (r > 240 && g > 240 && b > 240) continue;
-        if (b - r > 12) rows.text.add(y);
-        else if (r < 80 && Math.abs(b - r) <= 6) rows.bar.add(y);
-      }
-    }
+    const rows = crossingInkRows(at, { left, top, right, bottom });
     expect(rows.text.size).toBeGreaterThan(heightPx > 15 ? 10 : 3);
     if (heightPx > 15) expect(rows.bar.size).toBeGreaterThan(0);
     for (const y of rows.text) expect(rows.bar.has(y) || rows.bar.has(y - 1) || rows.bar.has(y + 1), `text ink on row ${y} touches a bar`).toBe(false);
@@ -236,15 +246,7 @@ describe("crossing bars in the on-screen preview", () => {
     const ratio = window.devicePixelRatio * 3;
     const [left, top] = [Math.round(0.04 * width * ratio), Math.round(0.05 * height * ratio)];
     const [right, bottom] = [left + Math.round(0.3 * width * ratio), top + Math.round(heightPx * ratio)];
-    const rows = { bar: new Set<number>(), text: new Set<number>() };
-    for (let y = top - 2; y < bottom + 2; y += 1) {
-      for (let x = left; x < right; x += 1) {
-        const [r, g, b] = at(x, y);
-        if (r > 240 && g > 240 && b > 240) continue;
-        if (b - r > 12) rows.text.add(y);
-        else if (r < 80 && Math.abs(b - r) <= 6) rows.bar.add(y);
-      }
-    }
+    const rows = crossingInkRows(at, { left, top, right, bottom });
     expect(rows.text.size).toBeGreaterThan(10);
     expect(rows.bar.size).toBeGreaterThan(0);
     for (const y of rows.text) expect(rows.bar.has(y) || rows.bar.has(y - 1) || rows.bar.has(y + 1), `text ink on row ${y} touches a bar`).toBe(false);

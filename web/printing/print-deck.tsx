@@ -1,6 +1,6 @@
 // The cheque print deck: one print page per target cheque, placed straight under the
 // document body where the print rules show it alone, with the page size for the printer.
-import { memo, useEffect, useMemo, useState } from "react";
+import { memo, useEffect, useMemo, useState, type CSSProperties } from "react";
 import { createPortal } from "react-dom";
 import { cn } from "../app/ui/cn.ts";
 import type { ChequeTemplate } from "../app/common/records.ts";
@@ -59,6 +59,34 @@ export function pageSizeRule(pageWidthMm: number, pageHeightMm: number): string 
 // One pixel short of the sheet: a page exactly as tall as the paper spills a blank sheet.
 const pageHeight = (pageHeightMm: number) => `calc(${pageHeightMm}mm - 1px)`;
 
+type SheetLayout = ReturnType<typeof printLayout>;
+
+/** A printed sheet: white, exactly the page's width and one pixel short of its height. */
+export function printSheetStyle(layout: SheetLayout): CSSProperties {
+  return {
+    position: "relative",
+    overflow: "hidden",
+    background: "#ffffff",
+    width: `${layout.pageWidthMm}mm`,
+    minWidth: `${layout.pageWidthMm}mm`,
+    height: pageHeight(layout.pageHeightMm),
+    minHeight: pageHeight(layout.pageHeightMm),
+  };
+}
+
+/** Where the cheque sits on its sheet, clipped to the cheque's size. */
+export function chequeStageStyle(layout: SheetLayout): CSSProperties {
+  return {
+    position: "absolute",
+    left: `${layout.offsetLeftMm}mm`,
+    top: `${layout.offsetTopMm}mm`,
+    width: `${layout.chequeWidthMm}mm`,
+    height: `${layout.chequeHeightMm}mm`,
+    overflow: "hidden",
+    background: "#ffffff",
+  };
+}
+
 export interface PrintPageProps {
   template: DrawingTemplate;
   cheque: ChequeTexts;
@@ -88,28 +116,9 @@ export function PrintPage({
   return (
     <div
       className={cn("print-page", !alwaysRender && "print-page-print-only")}
-      style={{
-        position: "relative",
-        overflow: "hidden",
-        background: "#ffffff",
-        width: `${layout.pageWidthMm}mm`,
-        minWidth: `${layout.pageWidthMm}mm`,
-        height: pageHeight(layout.pageHeightMm),
-        minHeight: pageHeight(layout.pageHeightMm),
-      }}
+      style={printSheetStyle(layout)}
     >
-      <div
-        className="print-cheque-stage"
-        style={{
-          position: "absolute",
-          left: `${layout.offsetLeftMm}mm`,
-          top: `${layout.offsetTopMm}mm`,
-          width: placedWidth,
-          height: placedHeight,
-          overflow: "hidden",
-          background: "#ffffff",
-        }}
-      >
+      <div className="print-cheque-stage" style={chequeStageStyle(layout)}>
         {renderedPageImageUrl ? (
           <img
             src={renderedPageImageUrl}

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { useState } from "react";
 import { QueryClient } from "@tanstack/react-query";
@@ -113,6 +113,9 @@ function storeWorkstation(kind: "private" | "cloud" = "private", address = "http
 
 const loading = () => screen.queryByRole("status", { name: "Loading" });
 const frame = () => document.querySelector<HTMLElement>('[data-slot="app-frame"]');
+
+// The sidebar is fetched after the first frame in the window; here it is ready before the tests.
+beforeAll(() => import("../sidebar/app-sidebar.tsx"));
 
 beforeEach(() => {
   localStorage.clear();

@@ -1,6 +1,6 @@
 // The app root: decides what the window shows, owns the state that several
 // pages share, and keeps the workspace connected.
-import { Suspense, useCallback, useEffect, useMemo, useReducer, useRef, type ReactNode } from "react";
+import { lazy, Suspense, useCallback, useEffect, useMemo, useReducer, useRef, type ReactNode } from "react";
 import { useQueryClient } from "@tanstack/react-query";
 import { toast } from "sonner";
 import type { ValidationAnswer } from "./frame-contract.ts";
@@ -20,7 +20,6 @@ import type { PayeeValues } from "../common/records.ts";
 import { errorText } from "../common/error-text.ts";
 import { getRuntimeConfig, isPrivateLocal, saveRuntimeConfig } from "../services/runtime-config.ts";
 import { initialShellState, shellReducer } from "./shell-state.ts";
-import { AppSidebar } from "../sidebar/app-sidebar.tsx";
 import { TestBadge } from "./test-badge.tsx";
 import { RenderFaultBoundary } from "./render-fault-boundary.tsx";
 import { renderView, type ViewCallbacks } from "./view-switch.tsx";
@@ -31,6 +30,11 @@ import {
   saveWorkspaceProfile,
   type WorkspaceProfile,
 } from "../services/workspace-profile.ts";
+
+// The sidebar brings the animation library, which neither first screen (set-up, loading)
+// needs: it is fetched once the first frame is drawn, and the frame waits for it.
+const loadSidebar = () => import("../sidebar/app-sidebar.tsx");
+const AppSidebar = lazy(() => loadSidebar().then((module) => ({ default: module.AppSidebar })));
 
 export const retryIntervalMs = 5_000;
 const safetyPasswordRefreshMs = 360 * 60 * 1_000;
@@ -53,6 +57,11 @@ export function AppShell() {
   // Bumped at every logout, so answers that arrive for an earlier workspace are dropped.
   const session = useRef(0);
   const retrying = useRef(false);
+
+  // A frame callback, then a task: the fetch starts once the first frame is drawn.
+  useEffect(() => {
+    requestAnimationFrame(() => setTimeout(() => void loadSidebar()));
+  }, []);
 
   const logout = useCallback(
     (message: string | null) => {
@@ -262,27 +271,29 @@ export function AppShell() {
     const config = getRuntimeConfig();
     content = (
       <>
-        <div
-          data-slot="app-frame"
-          className="theme-app-shell flex h-svh flex-col overflow-hidden bg-background text-foreground md:flex-row"
-          hidden={cutOff}
-          inert={cutOff}
-        >
-          <AppSidebar activeView={state.activeView} appType={state.profile.appType} onNavigate={onNavigate} />
-          <div className="flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
-            <div
-              data-slot="app-main"
-              className="app-scroll-region min-h-0 min-w-0 flex-1 overflow-x-hidden overflow-y-auto"
-            >
-              <LeaveGuardProvider guard={leaveGuard}>
-                {/* Keyed by view: choosing another page in the sidebar leaves a failed one behind. */}
-                <RenderFaultBoundary key={state.activeView}>
-                  <Suspense fallback={null}>{renderView(state, state.profile, pages, callbacks)}</Suspense>
-                </RenderFaultBoundary>
-              </LeaveGuardProvider>
+        <Suspense fallback={cutOff ? null : <LoadingScreen />}>
+          <div
+            data-slot="app-frame"
+            className="theme-app-shell flex h-svh flex-col overflow-hidden bg-background text-foreground md:flex-row"
+            hidden={cutOff}
+            inert={cutOff}
+          >
+            <AppSidebar activeView={state.activeView} appType={state.profile.appType} onNavigate={onNavigate} />
+            <div className="flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
+              <div
+                data-slot="app-main"
+                className="app-scroll-region min-h-0 min-w-0 flex-1 overflow-x-hidden overflow-y-auto"
+              >
+                <LeaveGuardProvider guard={leaveGuard}>
+                  {/* Keyed by view: choosing another page in the sidebar leaves a failed one behind. */}
+                  <RenderFaultBoundary key={state.activeView}>
+                    <Suspense fallback={null}>{renderView(state, state.profile, pages, callbacks)}</Suspense>
+                  </RenderFaultBoundary>
+                </LeaveGuardProvider>
+              </div>
             </div>
           </div>
-        </div>
+        </Suspense>
         {cutOff && (
           <PrivateHostUnavailableScreen
             key={config.apiBaseUrl}

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <array>
 #include <string>
-#include <thread>
 
 #include "private_server/database/connection.hpp"
 #include "private_server/database/database.hpp"
+#include "private_server/database/parallel_work.hpp"
 #include "private_server/database/resource_writes.hpp"
 #include "support/time.hpp"
 
@@ -17,23 +17,6 @@ constexpr std::array<std::string_view, 11> resource_types = {
     "bank",       "template",       "template-override", "payee",          "cheque-job",   "payment-voucher",
     "chequebook", "general-cheque", "workstation",       "asset-metadata", "catalog-asset",
 };
-
-// Runs `work(begin, end)` over [0, count) on up to 8 threads: parsing dominates a long list.
-template <class Work>
-void in_parallel(size_t count, Work&& work) {
-  constexpr size_t items_per_thread = 1024;
-  const size_t threads = std::min<size_t>({8, std::max(1u, std::thread::hardware_concurrency()),
-                                           (count + items_per_thread - 1) / items_per_thread});
-  if (threads <= 1) {
-    work(size_t{0}, count);
-    return;
-  }
-  std::vector<std::jthread> workers;
-  const size_t chunk = (count + threads - 1) / threads;
-  for (size_t t = 0; t < threads; ++t) {
-    workers.emplace_back([&, t] { work(t * chunk, std::min(count, (t + 1) * chunk)); });
-  }
-}
 
 constexpr std::string_view upsert_sql =
     "INSERT INTO private_resources (resource_type, id, parent_id, payload_json, created_at, "
@@ -67,18 +50,43 @@ std::string column_string(sqlite3_stmt* statement, int index) {
 
 // Every live row of the kind, in list order, with each payload written the way the JSON
 // writer writes it, so answers built from the texts equal answers built from parsed values.
-// The one parse of each payload also gives the keeper's fields, when there is a keeper.
-Result<std::shared_ptr<const StoredList>> read_kind(SharedConnection& held, std::string_view resource_type,
-                                                    const ListKeeper* keeper) {
+// With a keeper, the one parse of each payload also gives its fields, and the keeper's table
+// is built from them.
+struct ReadKind {
+  std::shared_ptr<const StoredList> list;
+  std::shared_ptr<KeptTable> table;
+};
+Result<ReadKind> read_kind(SharedConnection& held, std::string_view resource_type, const ListKeeper* keeper) {
   sqlite3* connection = held.connection.get();
+  // Put in list order here rather than by ORDER BY: no index gives that order, so SQLite
+  // would copy every payload into a sorter before handing out the first row.
   auto statement = cached_statement(held,
                                     "SELECT rowid, id, parent_id, updated_at, payload_json FROM private_resources "
-                                    "WHERE resource_type = ?1 AND deleted_at IS NULL "
-                                    "ORDER BY updated_at DESC, rowid");
+                                    "WHERE resource_type = ?1 AND deleted_at IS NULL");
   if (!statement) return fail(statement.error());
   sqlite3_stmt* raw = statement->get();
   if (auto bound = bind_text(connection, raw, 1, resource_type); !bound) return fail(bound.error());
-  std::vector<std::shared_ptr<StoredRecord>> rows;
+  // Each payload is parsed while the rows after it are still read.
+  struct ReadRow {
+    std::shared_ptr<StoredRecord> record;
+    std::shared_ptr<const void> fields;
+    // The text as read, freed by the reading thread once all are parsed: a parsing thread
+    // freeing it would contend for the reading thread's allocator arena.
+    std::string read_text;
+  };
+  const auto parse = [keeper](ReadRow& row) {
+    StoredRecord& record = *row.record;
+    if (!record.column_error.empty()) return;
+    auto payload = support::parse_json(record.text);
+    if (!payload) {
+      record.json_error = payload.error();
+      return;
+    }
+    row.read_text = std::exchange(record.text, support::to_compact_json(*payload));
+    record.text.shrink_to_fit();  // kept for the life of the list: no room to grow
+    if (keeper) row.fields = keeper->read_fields(*payload);
+  };
+  ChunkedWork<ReadRow, decltype(parse)> parsing(parse);
   while (true) {
     auto row = step_row(connection, raw);
     if (!row) return fail(row.error());
@@ -91,26 +99,30 @@ Result<std::shared_ptr<const StoredList>> read_kind(SharedConnection& held, std:
     auto text = text_column(raw, 4);
     if (text) record->text = std::move(*text);
     else record->column_error = text.error();
-    rows.push_back(std::move(record));
+    parsing.add(ReadRow{std::move(record), nullptr, {}});
   }
-  in_parallel(rows.size(), [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) {
-      StoredRecord& record = *rows[i];
-      if (!record.column_error.empty()) continue;
-      auto payload = support::parse_json(record.text);
-      if (!payload) {
-        record.json_error = payload.error();
-        continue;
-      }
-      record.text = support::to_compact_json(*payload);
-      record.text.shrink_to_fit();  // kept for the life of the list: no room to grow
-      if (keeper) record.fields = keeper->read_fields(*payload);
-    }
+  std::vector<ReadRow> rows = parsing.finish();
+  // Most recently updated first, equal times in row order.
+  std::sort(rows.begin(), rows.end(), [](const ReadRow& a, const ReadRow& b) {
+    const StoredRecord& x = *a.record;
+    const StoredRecord& y = *b.record;
+    return x.updated_at != y.updated_at ? x.updated_at > y.updated_at : x.row_id < y.row_id;
   });
+  std::vector<std::shared_ptr<const void>> fields;
+  if (keeper) fields.reserve(rows.size());
   auto list = std::make_shared<StoredList>();
-  list->records.assign(rows.begin(), rows.end());
+  list->records.reserve(rows.size());
+  for (auto& row : rows) {
+    list->records.push_back(std::move(row.record));
+    if (keeper) fields.push_back(std::move(row.fields));
+  }
   note_first_error(*list);
-  return std::shared_ptr<const StoredList>(std::move(list));
+  ReadKind read{std::move(list), nullptr};
+  if (keeper) {
+    read.table = std::make_shared<KeptTable>();
+    read.table->value = keeper->build(*read.list, fields);
+  }
+  return read;
 }
 
 // The kind's view; read from the file on first use, again after another connection
@@ -134,23 +146,22 @@ Result<SharedConnection::KindView*> kind_view(SharedConnection& held, std::strin
   auto read = read_kind(held, resource_type, keeper);
   if (!read) return fail(read.error());
   auto& view = held.views[std::string(resource_type)];
-  view = SharedConnection::KindView{};
-  view.list = std::move(*read);
-  view.keeper = keeper;
+  view = SharedConnection::KindView{std::move(read->list), keeper, std::move(read->table)};
   return &view;
 }
 
 // Brings a loaded view and its kept table up to date after this connection wrote one
-// record: `written` is the new row (none after a delete).
+// record: `written` is the new row (none after a delete) and `fields` what the view's keeper
+// read of its payload.
 void update_view(SharedConnection& held, std::string_view resource_type, std::string_view id,
-                 std::shared_ptr<const StoredRecord> written) {
+                 std::shared_ptr<const StoredRecord> written, std::shared_ptr<const void> fields) {
   const auto found = held.views.find(resource_type);
   if (found == held.views.end()) return;
   SharedConnection::KindView& view = found->second;
   const auto& before = view.list->records;
   auto after = std::make_shared<StoredList>();
   after->records.reserve(before.size() + 1);
-  RecordChange change{nullptr, written};
+  RecordChange change{nullptr, written, std::move(fields)};
   for (const auto& record : before) {
     if (written && (record->updated_at < written->updated_at ||
                     (record->updated_at == written->updated_at && record->row_id > written->row_id))) {
@@ -277,44 +288,12 @@ Result<std::vector<SharedJson>> Database::list_resources(std::string_view resour
 Result<std::shared_ptr<const KeptTable>> Database::kept_table(std::string_view resource_type,
                                                                const ListKeeper& keeper) const {
   if (auto known = check_resource_type(resource_type); !known) return fail(known.error());
-  struct Held {
-    std::shared_ptr<const StoredList> list;
-    std::shared_ptr<KeptTable> table;
-    std::shared_ptr<std::mutex> building;
-  };
-  // The view as it is now; with `load`, read first when it is not loaded for this keeper.
-  const auto current = [&](bool load) {
-    return with_connection(shared, [&](SharedConnection& held) -> Result<Held> {
-      if (!load) {
-        const auto found = held.views.find(resource_type);
-        if (found == held.views.end()) return Held{};
-        return Held{found->second.list, found->second.table, found->second.building};
-      }
-      auto view = kind_view(held, resource_type, &keeper);
-      if (!view) return fail(view.error());
-      return Held{(*view)->list, (*view)->table, (*view)->building};
-    });
-  };
-  auto held = current(true);
-  if (!held) return fail(held.error());
-  if (!held->list->error.empty()) return fail(held->list->error);
-  if (held->table) return std::shared_ptr<const KeptTable>(held->table);
-  std::lock_guard building(*held->building);
-  if (auto again = current(false); again && again->list == held->list && again->table) {
-    return std::shared_ptr<const KeptTable>(again->table);
-  }
-  auto table = std::make_shared<KeptTable>();
-  table->value = keeper.build(*held->list);
-  // Kept only while no write came in between; otherwise it still answers for its own list.
-  auto installed = with_connection(shared, [&](SharedConnection& connection) -> Status {
-    const auto found = connection.views.find(resource_type);
-    if (found != connection.views.end() && found->second.list == held->list && found->second.keeper == &keeper) {
-      found->second.table = table;
-    }
-    return {};
+  return with_connection(shared, [&](SharedConnection& held) -> Result<std::shared_ptr<const KeptTable>> {
+    auto view = kind_view(held, resource_type, &keeper);
+    if (!view) return fail(view.error());
+    if (!(*view)->list->error.empty()) return fail((*view)->list->error);
+    return std::shared_ptr<const KeptTable>((*view)->table);
   });
-  if (!installed) return fail(installed.error());
-  return std::shared_ptr<const KeptTable>(std::move(table));
 }
 
 Status Database::upsert_resource(std::string_view resource_type, std::string_view id,
@@ -348,8 +327,8 @@ Status Database::upsert_resource(std::string_view resource_type, std::string_vie
     record->row_id = *row ? sqlite3_column_int64(raw, 0) : 0;
     record->text = std::move(payload_text);
     record->text.shrink_to_fit();
-    if (view->second.keeper) record->fields = view->second.keeper->read_fields(payload);
-    update_view(held, resource_type, id, std::move(record));
+    auto fields = view->second.keeper ? view->second.keeper->read_fields(payload) : nullptr;
+    update_view(held, resource_type, id, std::move(record), std::move(fields));
     return {};
   });
 }
@@ -360,7 +339,7 @@ Status Database::delete_resource(std::string_view resource_type, std::string_vie
     auto statement = cached_statement(held, delete_sql);
     if (!statement) return fail(statement.error());
     auto deleted = run_delete(held.connection.get(), statement->get(), resource_type, id);
-    if (deleted) update_view(held, resource_type, id, nullptr);
+    if (deleted) update_view(held, resource_type, id, nullptr, nullptr);
     return deleted;
   });
 }

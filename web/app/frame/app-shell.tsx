@@ -275,10 +275,13 @@ export function AppShell() {
               className="app-scroll-region min-h-0 min-w-0 flex-1 overflow-x-hidden overflow-y-auto"
             >
               <LeaveGuardProvider guard={leaveGuard}>
-                {/* Keyed by view: choosing another page in the sidebar leaves a failed one behind. */}
-                <RenderFaultBoundary key={state.activeView}>
-                  <Suspense fallback={null}>{renderView(state, state.profile, pages, callbacks)}</Suspense>
-                </RenderFaultBoundary>
+                {/* One lasting boundary around every page: a page opened in a transition keeps
+                    the one shown until its code is in. A boundary mounted anew would show its
+                    empty fallback at once and hold the new page back for React's 300 ms. */}
+                <Suspense fallback={null}>
+                  {/* Keyed by view: choosing another page in the sidebar leaves a failed one behind. */}
+                  <RenderFaultBoundary key={state.activeView}>{renderView(state, state.profile, pages, callbacks)}</RenderFaultBoundary>
+                </Suspense>
               </LeaveGuardProvider>
             </div>
           </div>

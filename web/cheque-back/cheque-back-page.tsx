@@ -1,7 +1,7 @@
 // "Print Backside": one text box placed on a picture of the cheque's back, its text and
 // size, and the number of backs to print, one per cheque of the job.
 import "@fontsource-variable/inter/wght.css";
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useState } from "react";
 import type Konva from "konva";
 import { Circle, Group, Layer, Rect, Stage, Text } from "react-konva";
 import { ArrowLeft, Printer } from "lucide-react";
@@ -33,6 +33,7 @@ import {
 import { backsideTextAttrs, backsideTextHeight, loadBacksideFont, renderBacksidePicture } from "./cheque-back-picture.ts";
 import { chequeGeometry, type GeometryTemplate } from "../printing/cheque-geometry.ts";
 import { useKeyedValue } from "../app/common/use-keyed-value.ts";
+import { useContainerWidth } from "../app/widgets/use-container-width.ts";
 import { usePrintFlag } from "../printing/print-flag.ts";
 
 export interface PrintBacksidePageProps {
@@ -59,20 +60,11 @@ const oppositeOf: Record<Corner, Corner> = {
   "bottom-left": "top-right",
 };
 
-/** The stage follows the width of the area holding it, at most 860 pixels. */
+/** The stage follows the width of the area holding it, at most 860 pixels; while printing
+ *  hides the area, it keeps the width it had. */
 function useStageWidth(imageWidth: number) {
-  const areaRef = useRef<HTMLDivElement>(null);
-  const [width, setWidth] = useState(() => Math.min(imageWidth > 0 ? imageWidth : backsideStageMaxWidth, backsideStageMaxWidth));
-  useEffect(() => {
-    const area = areaRef.current;
-    if (!area || typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver(([entry]) => {
-      const available = Math.floor(entry.contentRect.width);
-      if (available > 0) setWidth(Math.min(available, backsideStageMaxWidth));
-    });
-    observer.observe(area);
-    return () => observer.disconnect();
-  }, []);
+  const [available, areaRef] = useContainerWidth({ keepWhileHidden: true });
+  const width = Math.min(available ?? (imageWidth > 0 ? imageWidth : backsideStageMaxWidth), backsideStageMaxWidth);
   return { areaRef, width };
 }
 

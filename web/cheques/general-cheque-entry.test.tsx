@@ -122,6 +122,11 @@ describe("the cheque number", () => {
     await user.click(numberTrigger());
     const options = within(screen.getByRole("listbox", { name: "Cheque numbers" }));
     expect(options.getByRole("option", { name: "105" })).toHaveAttribute("aria-selected", "true");
+    await user.keyboard("{Escape}");
+    // Reset makes a new cheque of the loaded one: it starts on no number, not the suggestion.
+    await user.click(screen.getByRole("button", { name: "Reset" }));
+    await user.click(within(screen.getByRole("alertdialog")).getByRole("button", { name: "Reset" }));
+    expect(numberTrigger()).toHaveTextContent("No cheque number");
     cleanup();
 
     showEntry(used, stored("c", { chequeNumber: null }));

@@ -1,6 +1,6 @@
 // One cheque of a chequebook: payee, number, payment details, remark, crossing and dates;
 // saved as a general cheque, drawn on the chequebook's template and printed.
-import { lazy, Suspense, useEffect, useMemo, useState } from "react";
+import { lazy, Suspense, useMemo, useState } from "react";
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { toast } from "sonner";
 import { ArrowLeft, Eye, FileSpreadsheet, PenLine, Printer, ReceiptText, RotateCcw, Save, Trash2 } from "lucide-react";
@@ -40,6 +40,7 @@ import {
   paymentDetailsOf,
   printedPayeeName,
   rowsFromImport,
+  shownChequeNumber,
   suggestChequeNumber,
   totalOf,
   usedChequeNumbers,
@@ -125,7 +126,6 @@ function ChequeEntryForm({
   const queryClient = useQueryClient();
   const loaded = initialCheque as StoredGeneralCheque | null;
   const [form, setForm] = useState<ChequeForm>(() => (loaded ? formFromCheque(loaded) : newChequeForm()));
-  const [resets, setResets] = useState(0);
   const [payeeOpen, setPayeeOpen] = useState(false);
   const [payeeQuery, setPayeeQuery] = useState("");
   const [saving, setSaving] = useState(false);
@@ -153,12 +153,9 @@ function ChequeEntryForm({
   // No suggestion before every page of the chequebook's cheques is in.
   const suggestion = cheques.isSuccess ? suggestChequeNumber(range, used) : null;
 
-  // A new cheque starts on the suggested number. Only a change of the range, of the
-  // suggestion or a reset picks again, so "No cheque number" once chosen stays chosen.
-  useEffect(() => {
-    if (loaded || suggestion === null) return;
-    setForm((current) => (current.chosenNumber === "" ? { ...current, chosenNumber: String(suggestion) } : current));
-  }, [loaded, range?.start, range?.end, suggestion, resets]);
+  // A new cheque stands on the suggested number until one is picked ("No cheque number"
+  // included); a loaded cheque keeps its own, also when it has none and after "Reset".
+  const chosenNumber = shownChequeNumber(form.chosenNumber, loaded ? null : suggestion);
 
   const set = <K extends keyof ChequeForm>(key: K, value: ChequeForm[K]) => setForm((current) => ({ ...current, [key]: value }));
   const amount = totalOf(form.rows, effective.decimalPlaces);
@@ -170,7 +167,7 @@ function ChequeEntryForm({
   const save = async (): Promise<boolean> => {
     setSaving(true);
     try {
-      const body = chequeSaveBody(form, { chequebook: { id: chequebook.id, bank }, template: effective, payees, range });
+      const body = chequeSaveBody({ ...form, chosenNumber }, { chequebook: { id: chequebook.id, bank }, template: effective, payees, range });
       const answer = await saveGeneralCheque(body);
       const saved = answer?.cheque;
       if (saved) {
@@ -223,7 +220,6 @@ function ChequeEntryForm({
   const reset = () => {
     setForm(newChequeForm());
     setPayeeQuery("");
-    setResets((count) => count + 1);
     setConfirm(null);
   };
 
@@ -319,7 +315,7 @@ function ChequeEntryForm({
           />
         </Field>
         <Field label="Cheque No" htmlFor="cheque-number">
-          <ChequeNumberPicker id="cheque-number" range={range} value={form.chosenNumber} onChange={(text) => set("chosenNumber", text)} />
+          <ChequeNumberPicker id="cheque-number" range={range} value={chosenNumber} onChange={(text) => set("chosenNumber", text)} />
         </Field>
         <Field label="Voucher No" htmlFor="voucher-number">
           <Input
@@ -421,7 +417,7 @@ function ChequeEntryForm({
           currencyCode={effective.currency}
           decimalPlaces={effective.decimalPlaces}
           paymentDetails={paymentDetailsOf(form.rows)}
-          chequeNumber={chosenChequeNumber(form.chosenNumber, range)}
+          chequeNumber={chosenChequeNumber(chosenNumber, range)}
           chequeDate={form.chequeDate}
           issueDate={form.issueDate}
           payeeName={printedPayeeName(form)}

@@ -14,6 +14,7 @@ import {
   paymentDetailsOf,
   rowsFromDetails,
   rowsFromImport,
+  shownChequeNumber,
   statusChangeBody,
   suggestChequeNumber,
   totalOf,
@@ -44,6 +45,15 @@ describe("the next cheque number", () => {
 
   it("suggests nothing without a range", () => {
     expect(suggestChequeNumber(null, new Set([1]))).toBeNull();
+  });
+
+  it.each([
+    { chosen: null, suggestion: 104, shown: "104" }, // nothing picked: the suggestion
+    { chosen: null, suggestion: null, shown: "" }, // nothing to suggest yet, or a loaded cheque
+    { chosen: "", suggestion: 104, shown: "" }, // "No cheque number" picked stays picked
+    { chosen: "107", suggestion: 104, shown: "107" },
+  ])("stands on $shown when $chosen is picked and $suggestion suggested", ({ chosen, suggestion, shown }) => {
+    expect(shownChequeNumber(chosen, suggestion)).toBe(shown);
   });
 
   it("leaves the edited cheque's own number free and skips numbers that are not whole", () => {

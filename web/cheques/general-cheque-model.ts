@@ -163,7 +163,9 @@ export interface ChequeForm {
   chequeDate: string;
   status: ChequeStatus;
   rows: PaymentDetailRow[];
-  chosenNumber: string;
+  // The picked number as text, "" for "No cheque number"; null while none is picked, when a
+  // new cheque stands on the suggested number (shownChequeNumber).
+  chosenNumber: string | null;
   savedId: string | null;
 }
 
@@ -179,12 +181,15 @@ export function newChequeForm(today = new Date()): ChequeForm {
     chequeDate: date,
     status: "Issued",
     rows: [newPaymentDetailRow()],
-    chosenNumber: "",
+    chosenNumber: null,
     savedId: null,
   };
 }
 
-export function formFromCheque(cheque: StoredGeneralCheque): ChequeForm {
+// A form whose number is settled: picked, or "" for "No cheque number".
+export type SettledChequeForm = ChequeForm & { chosenNumber: string };
+
+export function formFromCheque(cheque: StoredGeneralCheque): SettledChequeForm {
   return {
     payee: textOf(cheque.payee),
     payeeName: textOf(cheque.payeeName),
@@ -198,6 +203,11 @@ export function formFromCheque(cheque: StoredGeneralCheque): ChequeForm {
     chosenNumber: Number.isInteger(cheque.chequeNumber) ? String(cheque.chequeNumber) : "",
     savedId: cheque.id,
   };
+}
+
+// The number the form stands on: the picked one, else the suggestion, else none.
+export function shownChequeNumber(chosen: string | null, suggestion: number | null): string {
+  return chosen ?? (suggestion === null ? "" : String(suggestion));
 }
 
 // The saved payee of exactly that name, letter case included.
@@ -218,7 +228,8 @@ export interface SaveContext {
   range: NumberRange | null;
 }
 
-export function chequeSaveBody(form: ChequeForm, { chequebook, template, payees, range }: SaveContext) {
+// `form` carries the number it stands on (shownChequeNumber), never an unpicked one.
+export function chequeSaveBody(form: SettledChequeForm, { chequebook, template, payees, range }: SaveContext) {
   return {
     ...(form.savedId ? { id: form.savedId } : {}),
     chequebookId: chequebook.id,

@@ -1,7 +1,7 @@
 // The cheque drawn on its template under an expanded table row, as wide as the table's
 // scroll area allows and never taller than 400 pixels. The row spans the whole table, which
 // may be wider than its scroll area: the preview keeps to the part on screen.
-import { useLayoutEffect, useRef, useState } from "react";
+import { useContainerWidth } from "../app/widgets/use-container-width.ts";
 import { ChequePreview } from "../printing/cheque-face.tsx";
 import type { ChequeTexts, DrawingTemplate, FieldVisibility } from "../printing/cheque-fields.ts";
 import { chequeGeometry } from "../printing/cheque-geometry.ts";
@@ -34,27 +34,11 @@ export function ChequePreviewCell({
   cheque: ChequeTexts;
   printableFieldVisibility?: FieldVisibility | null;
 }) {
-  const cellRef = useRef<HTMLDivElement>(null);
   const ratio = previewRatio(template);
-  const [width, setWidth] = useState(() => Math.min(initialWidthPx, previewHeightPx / ratio));
-  // The scroll area's width, when the cell sits in one.
-  const [areaWidth, setAreaWidth] = useState<number | null>(null);
-
-  useLayoutEffect(() => {
-    const cell = cellRef.current;
-    if (!cell) return;
-    const area = cell.closest<HTMLElement>(tableScrollContainerSelector);
-    const watched = area ?? cell;
-    const follow = () => {
-      setWidth(previewWidth(watched.clientWidth, ratio));
-      setAreaWidth(area ? area.clientWidth : null);
-    };
-    follow();
-    if (typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver(follow);
-    observer.observe(watched);
-    return () => observer.disconnect();
-  }, [ratio]);
+  // The scroll area's whole inner width, known before the first paint so the preview never
+  // shows at a passing size.
+  const [areaWidth, cellRef] = useContainerWidth({ closest: tableScrollContainerSelector, box: "padding" });
+  const width = areaWidth === null ? Math.min(initialWidthPx, previewHeightPx / ratio) : previewWidth(areaWidth, ratio);
 
   return (
     <div

@@ -10,6 +10,6 @@ HandlerResult validate(const ApiState& state, const Headers& headers);
 
 // PUT /api/app/account: changes the company address and logo of the workspace profile.
 // A workstation's own record takes the same change and is what it gets back.
-HandlerResult update_account(const ApiState& state, const Headers& headers, support::Json body);
+Handler update_account_handler();
 
 }  // namespace tolvane::private_server

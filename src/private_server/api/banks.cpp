@@ -84,8 +84,7 @@ TextResult list_banks(const ApiState& state, const Headers& headers) {
   return JsonText{out + "]}"};
 }
 
-HandlerResult create_bank(const ApiState& state, const Headers& headers, support::Json body) {
-  if (auto caller = authorized_registration(state, headers); !caller) return caller;
+HandlerResult create_bank(const ApiState& state, support::Json body) {
   if (!body.is_object()) return api_error(400, "A JSON object is required.");
   // A new bank is always an active user bank with no templates yet, whatever was sent.
   body["active"] = true;
@@ -102,8 +101,7 @@ HandlerResult create_bank(const ApiState& state, const Headers& headers, support
   return support::Json{{"bank", std::move(*bank)}};
 }
 
-HandlerResult update_bank(const ApiState& state, const Headers& headers, support::Json body) {
-  if (auto caller = authorized_registration(state, headers); !caller) return caller;
+HandlerResult update_bank(const ApiState& state, support::Json body) {
   auto id = string_field(body, "id");
   if (!id) return std::unexpected(std::move(id.error()));
   auto stored = state.database.get_resource(bank_type, *id);
@@ -123,9 +121,8 @@ HandlerResult update_bank(const ApiState& state, const Headers& headers, support
   return support::Json{{"bank", std::move(bank)}};
 }
 
-HandlerResult delete_bank(const ApiState& state, const PeerAddress& peer, const Headers& headers, support::Json body) {
-  auto caller = admit_caller(state, headers);
-  if (!caller) return std::unexpected(std::move(caller.error()));
+HandlerResult delete_bank(const ApiState& state, const AdmittedCaller& caller, const PeerAddress& peer,
+                          const Headers& headers, support::Json body) {
   auto bank_id = string_field(body, "bankId");
   if (!bank_id) return std::unexpected(std::move(bank_id.error()));
   // Deleting a bank deletes its templates: that needs the safety password as a template
@@ -133,7 +130,7 @@ HandlerResult delete_bank(const ApiState& state, const PeerAddress& peer, const 
   auto templates = state.database.list_resources(template_type, *bank_id);
   if (!templates) return api_error(500, templates.error());
   if (!templates->empty()) {
-    if (auto allowed = guard_safety_password(state, peer, headers, caller->profile, body); !allowed) {
+    if (auto allowed = guard_safety_password(state, peer, headers, caller.profile, body); !allowed) {
       return std::unexpected(std::move(allowed.error()));
     }
   }

@@ -40,18 +40,6 @@ std::optional<std::string> created_date(const support::Json& job) {
   return std::string(text.substr(0, 10));
 }
 
-// What the filters and bank options read of one job, worked out once from its parsed payload.
-struct JobFields {
-  std::string bank_id;
-  std::string search;  // the search texts lowered and joined
-  DateKey created_date;
-  std::string created;
-  // {id, name} when the job's bank has both as text.
-  std::optional<std::pair<std::string, std::string>> bank_option;
-
-  std::string_view created_at() const { return created; }
-};
-
 std::vector<std::string> job_search_texts(const support::Json& job) {
   std::vector<std::string> texts;
   for (const std::string_view member : {"voucherNo", "customer", "payee", "unit", "contactNo", "propertyRef"}) {
@@ -62,41 +50,48 @@ std::vector<std::string> job_search_texts(const support::Json& job) {
   return texts;
 }
 
-std::shared_ptr<const void> read_job_fields(const support::Json& job) {
-  auto fields = std::make_shared<JobFields>();
-  fields->bank_id = nested_field_str(job, "bank", "id");
-  fields->search = joined_texts(lowered_search_texts(job_search_texts(job))).text;
-  if (!job.is_object()) return fields;
-  fields->created_date = date_key(created_date(job));
-  fields->created = field_str(job, "createdAt");
-  const auto bank = job.find("bank");
-  if (bank == job.end() || !bank->is_object()) return fields;
-  const auto id = bank->find("id");
-  const auto name = bank->find("name");
-  if (id != bank->end() && id->is_string() && name != bank->end() && name->is_string()) {
-    fields->bank_option.emplace(id->get<std::string>(), name->get<std::string>());
-  }
-  return fields;
-}
-
-// One job's row.
+// What a page and the bank options read of one job, worked out once from its parsed payload.
+// Its text holds its search texts lowered and joined, then its createdAt (the sort key), its
+// bank's id and, when its bank has both id and name as text, the name it offers.
 struct JobRow {
   std::shared_ptr<const StoredRecord> record;
-  const JobFields* fields;
-  uint32_t bank_id;
+  RowText text;
+  uint32_t search_size = 0;
+  TextSpan created;
+  TextSpan bank;
+  TextSpan bank_name;
+  bool offers_bank = false;
+  uint32_t bank_id = 0;
   DateKey created_date;
 };
 
-// Every job of the kind, newest createdAt first (equal times in the store's order), and the
-// bank options the list offers.
+std::shared_ptr<const void> read_job_fields(const support::Json& job) {
+  auto draft = std::make_shared<RowDraft<JobRow>>();
+  JobRow& row = draft->row;
+  draft->text = joined_texts(lowered_search_texts(job_search_texts(job))).text;
+  row.search_size = static_cast<uint32_t>(draft->text.size());
+  row.created = append_span(draft->text, field_str(job, "createdAt"));
+  row.bank = append_span(draft->text, nested_field_str(job, "bank", "id"));
+  if (!job.is_object()) return draft;
+  row.created_date = date_key(created_date(job));
+  const auto bank = job.find("bank");
+  if (bank == job.end() || !bank->is_object()) return draft;
+  const auto id = bank->find("id");
+  const auto name = bank->find("name");
+  if (id != bank->end() && id->is_string() && name != bank->end() && name->is_string()) {
+    row.offers_bank = true;
+    row.bank_name = append_span(draft->text, name->get_ref<const std::string&>());
+  }
+  return draft;
+}
+
+// Every job of the kind, the numbers of its bank ids and the bank options the list offers.
 struct JobTable {
-  std::vector<JobRow> rows;
+  RowTable<JobRow> kept;
   TextIds bank_ids;
   support::Json bank_options;
 
-  JobRow row(const std::shared_ptr<const StoredRecord>& record, const JobFields* fields) {
-    return JobRow{record, fields, bank_ids.add(fields->bank_id), fields->created_date};
-  }
+  void number(JobRow& row) { row.bank_id = bank_ids.add(kept.texts.view(row.text, row.bank)); }
 };
 
 // Whether a record comes before another in the store's order (most recently updated first).
@@ -106,52 +101,47 @@ bool stored_before(const StoredRecord& a, const StoredRecord& b) {
 
 // {id, name} of every bank that a saved job names with text members, the most recently
 // updated job's name winning, sorted by name (equal names in the store's order).
-support::Json bank_options(const std::vector<JobRow>& rows) {
-  std::unordered_map<std::string_view, const JobRow*> newest;  // by bank id
-  for (const JobRow& row : rows) {
-    if (!row.fields->bank_option) continue;
-    const auto [found, added] = newest.try_emplace(row.fields->bank_option->first, &row);
+support::Json bank_options(const RowTable<JobRow>& kept) {
+  std::unordered_map<uint32_t, const JobRow*> newest;  // by bank id
+  for (const JobRow& row : kept.rows) {
+    if (!row.offers_bank) continue;
+    const auto [found, added] = newest.try_emplace(row.bank_id, &row);
     if (!added && stored_before(*row.record, *found->second->record)) found->second = &row;
   }
   std::vector<const JobRow*> options;
   options.reserve(newest.size());
   for (const auto& [id, row] : newest) options.push_back(row);
-  std::sort(options.begin(), options.end(), [](const JobRow* a, const JobRow* b) {
-    const std::string& a_name = a->fields->bank_option->second;
-    const std::string& b_name = b->fields->bank_option->second;
-    return a_name != b_name ? a_name < b_name : stored_before(*a->record, *b->record);
+  const auto name = [&](const JobRow* row) { return kept.texts.view(row->text, row->bank_name); };
+  std::sort(options.begin(), options.end(), [&](const JobRow* a, const JobRow* b) {
+    return name(a) != name(b) ? name(a) < name(b) : stored_before(*a->record, *b->record);
   });
   support::Json list = support::Json::array();
   for (const JobRow* row : options) {
-    list.push_back({{"id", row->fields->bank_option->first}, {"name", row->fields->bank_option->second}});
+    list.push_back({{"id", kept.texts.view(row->text, row->bank)}, {"name", name(row)}});
   }
   return list;
 }
 
-std::shared_ptr<void> build_job_table(const StoredList& list) {
+std::shared_ptr<void> build_job_table(const StoredList& list, const std::vector<std::shared_ptr<const void>>& fields) {
   auto table = std::make_shared<JobTable>();
-  table->rows = rows_in_order<JobRow, JobFields>(list, [&](const auto& record, const JobFields* fields) {
-    return table->row(record, fields);
-  });
-  table->bank_options = bank_options(table->rows);
+  build_rows(table->kept, list, fields, [&](JobRow& row) { table->number(row); });
+  table->bank_options = bank_options(table->kept);
   return table;
 }
 
 void apply_job_change(void* kept, const RecordChange& change) {
   auto& table = *static_cast<JobTable*>(kept);
-  apply_change<JobRow, JobFields>(table.rows, change, [&](const auto& record, const JobFields* fields) {
-    return table.row(record, fields);
-  });
-  table.bank_options = bank_options(table.rows);
+  apply_change(table.kept, change, [&](JobRow& row) { table.number(row); });
+  table.bank_options = bank_options(table.kept);
 }
 
 constexpr ListKeeper job_keeper{read_job_fields, build_job_table, apply_job_change};
 
 // Every filter must hold; the cheap ones are tried first.
-bool keeps(const JobRow& job, const JobFilters& filters, std::optional<uint32_t> bank_id) {
+bool keeps(const JobRow& job, const char* text, const JobFilters& filters, std::optional<uint32_t> bank_id) {
   if (bank_id && job.bank_id != *bank_id) return false;
   if (!key_within(job.created_date, filters.created_from, filters.created_to)) return false;
-  return search_in(job.fields->search, filters.search, [&] {
+  return search_in(std::string_view(text, job.search_size), filters.search, [&] {
     const support::Json payload = support::parse_json(job.record->text).value_or(support::Json());
     return lowered_search_texts(job_search_texts(payload));
   });
@@ -200,7 +190,8 @@ TextResult list_cheque_jobs(const ApiState& state, const Headers& headers, Chequ
     const auto& table = *static_cast<const JobTable*>((*kept)->value.get());
     options = table.bank_options;
     const auto bank_id = table.bank_ids.wanted(filters.bank_id);
-    page = kept_page(table.rows, request, [&](const JobRow& job) { return keeps(job, filters, bank_id); });
+    page = kept_page(table.kept, request,
+                     [&](const JobRow& job, const char* text) { return keeps(job, text, filters, bank_id); });
   }
   JsonText answer{"{"};
   append_member(answer.text, "filters", {{"applied", applied}, {"options", {{"banks", std::move(options)}}}});

@@ -18,8 +18,7 @@ constexpr std::string_view cheque_job_type = "cheque-job";
 constexpr std::string_view voucher_type = "payment-voucher";
 
 // Saves a cheque job or a payment voucher whole under its id.
-HandlerResult create_job(const ApiState& state, const Headers& headers, support::Json body, std::string_view kind) {
-  if (auto caller = authorized_registration(state, headers); !caller) return caller;
+HandlerResult create_job(const ApiState& state, support::Json body, std::string_view kind) {
   if (body.is_object()) {
     if (const auto job_id = body.find("jobId"); job_id != body.end()) {
       support::Json replaced = std::move(*job_id);
@@ -49,16 +48,16 @@ TextResult list_jobs(const ApiState& state, const Headers& headers, std::string_
 
 }  // namespace
 
-HandlerResult create_cheque_job(const ApiState& state, const Headers& headers, support::Json body) {
-  return create_job(state, headers, std::move(body), cheque_job_type);
+HandlerResult create_cheque_job(const ApiState& state, support::Json body) {
+  return create_job(state, std::move(body), cheque_job_type);
 }
 
-HandlerResult delete_cheque_job(const ApiState& state, const Headers& headers, support::Json body) {
-  return delete_named_record(state, headers, body, "jobId", cheque_job_type);
+HandlerResult delete_cheque_job(const ApiState& state, support::Json body) {
+  return delete_named_record(state, body, "jobId", cheque_job_type);
 }
 
-HandlerResult create_voucher(const ApiState& state, const Headers& headers, support::Json body) {
-  return create_job(state, headers, std::move(body), voucher_type);
+HandlerResult create_voucher(const ApiState& state, support::Json body) {
+  return create_job(state, std::move(body), voucher_type);
 }
 
 TextResult list_vouchers(const ApiState& state, const Headers& headers) {

@@ -7,14 +7,14 @@ namespace tolvane::private_server {
 
 // POST /api/app/cheque-jobs: stores the body as a cheque job. A non-blank text `jobId`
 // names the job it replaces and becomes its id; `jobId` itself is never stored.
-HandlerResult create_cheque_job(const ApiState& state, const Headers& headers, support::Json body);
+HandlerResult create_cheque_job(const ApiState& state, support::Json body);
 
 // DELETE /api/app/cheque-jobs: removes the job `jobId`; an unknown id succeeds too.
-HandlerResult delete_cheque_job(const ApiState& state, const Headers& headers, support::Json body);
+HandlerResult delete_cheque_job(const ApiState& state, support::Json body);
 
 // POST /api/app/payment-vouchers: stores the body as a payment voucher, by the same rules as
 // a cheque job.
-HandlerResult create_voucher(const ApiState& state, const Headers& headers, support::Json body);
+HandlerResult create_voucher(const ApiState& state, support::Json body);
 
 // GET /api/app/payment-vouchers: every voucher, most recently updated first.
 TextResult list_vouchers(const ApiState& state, const Headers& headers);

@@ -14,6 +14,6 @@ HandlerResult list_chequebooks(const ApiState& state, const Headers& headers);
 HandlerResult save_chequebook(const ApiState& state, const Headers& headers, support::Json body);
 
 // DELETE /api/app/chequebooks: removes the chequebook `chequebookId` only; its cheques stay.
-HandlerResult delete_chequebook(const ApiState& state, const Headers& headers, support::Json body);
+HandlerResult delete_chequebook(const ApiState& state, support::Json body);
 
 }  // namespace tolvane::private_server

@@ -34,90 +34,64 @@ struct ChequeFilters {
   std::optional<std::string> cheque_to;
 };
 
-// What the filters read of one cheque, worked out once from its parsed payload: its search
-// texts lowered and joined (payee, payeeName, memo, amount, status and voucherNo first, so the
-// case-blind filters read their spans) followed by its createdAt, the sort key, in one text;
-// normalised dates.
-struct ChequeFields {
-  std::string text;
+// What a page tests of one cheque, worked out once from its parsed payload. Its text holds
+// its search texts lowered and joined (payee, payeeName, memo, amount, status and voucherNo
+// first, so the case-blind filters read their spans), then its createdAt (the sort key) and
+// its chequebookId.
+struct ChequeRow {
+  std::shared_ptr<const StoredRecord> record;
+  RowText text;
   uint32_t search_size = 0;
+  TextSpan created;
+  TextSpan chequebook;
   TextSpan payee;
   TextSpan payee_name;
-  TextSpan status;
+  TextSpan status_text;
   TextSpan voucher_no;
-  std::string chequebook_id;
+  uint32_t chequebook_id = 0;
+  uint32_t status = 0;
   DateKey issue_date;
   DateKey cheque_date;
-
-  std::string_view search() const { return std::string_view(text).substr(0, search_size); }
-  std::string_view created_at() const { return std::string_view(text).substr(search_size); }
 };
 
 std::shared_ptr<const void> read_cheque_fields(const support::Json& cheque) {
   JoinedTexts joined = joined_texts(lowered_search_texts(cheque_search_texts(cheque)));
-  auto fields = std::make_shared<ChequeFields>();
-  fields->search_size = static_cast<uint32_t>(joined.text.size());
-  fields->text = std::move(joined.text) + field_str(cheque, "createdAt");
-  fields->text.shrink_to_fit();
-  fields->payee = joined.spans[0];
-  fields->payee_name = joined.spans[1];
-  fields->status = joined.spans[4];
-  fields->voucher_no = joined.spans[5];
-  fields->chequebook_id = field_str(cheque, "chequebookId");
-  fields->issue_date = date_key(normalize_filter_date(field_str(cheque, "issueDate")));
-  fields->cheque_date = date_key(normalize_filter_date(field_str(cheque, "chequeDate")));
-  return fields;
+  auto draft = std::make_shared<RowDraft<ChequeRow>>();
+  ChequeRow& row = draft->row;
+  row.search_size = static_cast<uint32_t>(joined.text.size());
+  row.payee = joined.spans[0];
+  row.payee_name = joined.spans[1];
+  row.status_text = joined.spans[4];
+  row.voucher_no = joined.spans[5];
+  draft->text = std::move(joined.text);
+  row.created = append_span(draft->text, field_str(cheque, "createdAt"));
+  row.chequebook = append_span(draft->text, field_str(cheque, "chequebookId"));
+  row.issue_date = date_key(normalize_filter_date(field_str(cheque, "issueDate")));
+  row.cheque_date = date_key(normalize_filter_date(field_str(cheque, "chequeDate")));
+  return draft;
 }
 
-// One cheque's row: what a page tests, so a scan reads the row and the cheque's text only.
-struct ChequeRow {
-  std::shared_ptr<const StoredRecord> record;  // keeps `fields` and `search` alive
-  const ChequeFields* fields;
-  const char* search;
-  uint32_t search_size;
-  uint32_t chequebook_id;
-  uint32_t status;
-  TextSpan payee;
-  TextSpan payee_name;
-  TextSpan voucher_no;
-  DateKey issue_date;
-  DateKey cheque_date;
-};
-
-// Every cheque of the kind, newest createdAt first (equal times in the store's order).
+// Every cheque of the kind, and the numbers of its whole-text filter fields.
 struct ChequeTable {
-  std::vector<ChequeRow> rows;
+  RowTable<ChequeRow> kept;
   TextIds chequebook_ids;
   TextIds statuses;
 
-  ChequeRow row(const std::shared_ptr<const StoredRecord>& record, const ChequeFields* fields) {
-    return ChequeRow{record,
-                     fields,
-                     fields->text.data(),
-                     fields->search_size,
-                     chequebook_ids.add(fields->chequebook_id),
-                     statuses.add(span_text(fields->search(), fields->status)),
-                     fields->payee,
-                     fields->payee_name,
-                     fields->voucher_no,
-                     fields->issue_date,
-                     fields->cheque_date};
+  void number(ChequeRow& row) {
+    row.chequebook_id = chequebook_ids.add(kept.texts.view(row.text, row.chequebook));
+    row.status = statuses.add(kept.texts.view(row.text, row.status_text));
   }
 };
 
-std::shared_ptr<void> build_cheque_table(const StoredList& list) {
+std::shared_ptr<void> build_cheque_table(const StoredList& list, const std::vector<std::shared_ptr<const void>>& fields) {
   auto table = std::make_shared<ChequeTable>();
-  table->rows = rows_in_order<ChequeRow, ChequeFields>(list, [&](const auto& record, const ChequeFields* fields) {
-    return table->row(record, fields);
-  });
+  build_rows(table->kept, list, fields, [&](ChequeRow& row) { table->number(row); });
   return table;
 }
 
 void apply_cheque_change(void* kept, const RecordChange& change) {
   auto& table = *static_cast<ChequeTable*>(kept);
-  apply_change<ChequeRow, ChequeFields>(table.rows, change, [&](const auto& record, const ChequeFields* fields) {
-    return table.row(record, fields);
-  });
+  apply_change(table.kept, change, [&](ChequeRow& row) { table.number(row); });
 }
 
 constexpr ListKeeper cheque_keeper{read_cheque_fields, build_cheque_table, apply_cheque_change};
@@ -129,7 +103,7 @@ struct ChequeKeys {
 };
 
 // Every filter must hold; the cheap ones are tried first.
-bool keeps(const ChequeRow& cheque, const ChequeFilters& filters, const ChequeKeys& keys) {
+bool keeps(const ChequeRow& cheque, const char* text, const ChequeFilters& filters, const ChequeKeys& keys) {
   if (keys.chequebook_id && cheque.chequebook_id != *keys.chequebook_id) return false;
   // The whole status, so "Honored" never lists "Dishonored" cheques.
   if (keys.status && cheque.status != *keys.status) return false;
@@ -138,12 +112,11 @@ bool keeps(const ChequeRow& cheque, const ChequeFilters& filters, const ChequeKe
     return false;
   }
   // An empty filter text is found in every member, so an unset filter keeps everything.
-  if (!span_contains(cheque.search, cheque.payee, filters.payee) &&
-      !span_contains(cheque.search, cheque.payee_name, filters.payee)) {
+  if (!span_contains(text, cheque.payee, filters.payee) && !span_contains(text, cheque.payee_name, filters.payee)) {
     return false;
   }
-  if (!span_contains(cheque.search, cheque.voucher_no, filters.voucher_no)) return false;
-  return search_in(std::string_view(cheque.search, cheque.search_size), filters.search, [&] {
+  if (!span_contains(text, cheque.voucher_no, filters.voucher_no)) return false;
+  return search_in(std::string_view(text, cheque.search_size), filters.search, [&] {
     const support::Json payload = support::parse_json(cheque.record->text).value_or(support::Json());
     return lowered_search_texts(cheque_search_texts(payload));
   });
@@ -213,7 +186,8 @@ TextResult list_general_cheques(const ApiState& state, const Headers& headers, G
     std::shared_lock reading((*kept)->lock);
     const auto& table = *static_cast<const ChequeTable*>((*kept)->value.get());
     const ChequeKeys keys{table.chequebook_ids.wanted(filters.chequebook_id), table.statuses.wanted(filters.status)};
-    page = kept_page(table.rows, request, [&](const ChequeRow& cheque) { return keeps(cheque, filters, keys); });
+    page = kept_page(table.kept, request,
+                     [&](const ChequeRow& cheque, const char* text) { return keeps(cheque, text, filters, keys); });
   }
   JsonText answer{"{\"cheques\":"};
   append_record_array(answer.text, page.records, headers);

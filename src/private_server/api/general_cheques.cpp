@@ -16,8 +16,7 @@ constexpr std::string_view general_cheque_type = "general-cheque";
 
 }  // namespace
 
-HandlerResult save_general_cheque(const ApiState& state, const Headers& headers, support::Json body) {
-  if (auto caller = authorized_registration(state, headers); !caller) return caller;
+HandlerResult save_general_cheque(const ApiState& state, support::Json body) {
   auto record = with_resource_defaults(std::move(body), "id");
   if (!record) return std::unexpected(std::move(record.error()));
   auto chequebook_id = string_field(*record, "chequebookId");
@@ -29,8 +28,8 @@ HandlerResult save_general_cheque(const ApiState& state, const Headers& headers,
   return support::Json{{"cheque", std::move(*record)}};
 }
 
-HandlerResult delete_general_cheque(const ApiState& state, const Headers& headers, support::Json body) {
-  return delete_named_record(state, headers, body, "generalChequeId", general_cheque_type);
+HandlerResult delete_general_cheque(const ApiState& state, support::Json body) {
+  return delete_named_record(state, body, "generalChequeId", general_cheque_type);
 }
 
 }  // namespace tolvane::private_server

@@ -61,13 +61,11 @@ TextResult list_payees(const ApiState& state, const Headers& headers) {
   return JsonText{*stored_list_answer(**payees, "payees")};
 }
 
-HandlerResult create_payee(const ApiState& state, const Headers& headers, support::Json body) {
-  if (auto caller = authorized_registration(state, headers); !caller) return caller;
+HandlerResult create_payee(const ApiState& state, support::Json body) {
   return store_payee(state, std::move(body));
 }
 
-HandlerResult update_payee(const ApiState& state, const Headers& headers, support::Json body) {
-  if (auto caller = authorized_registration(state, headers); !caller) return caller;
+HandlerResult update_payee(const ApiState& state, support::Json body) {
   auto payee_id = string_field(body, "payeeId");
   if (!payee_id) return std::unexpected(std::move(payee_id.error()));
   auto name = string_field(body, "name");
@@ -82,8 +80,8 @@ HandlerResult update_payee(const ApiState& state, const Headers& headers, suppor
   return store_payee(state, std::move(body));
 }
 
-HandlerResult delete_payee(const ApiState& state, const Headers& headers, support::Json body) {
-  return delete_named_record(state, headers, body, "payeeId", payee_type);
+HandlerResult delete_payee(const ApiState& state, support::Json body) {
+  return delete_named_record(state, body, "payeeId", payee_type);
 }
 
 }  // namespace tolvane::private_server

@@ -1,8 +1,6 @@
 // Helpers the record handlers share: blank texts, stamps, text members and record defaults.
 #include "private_server/api/records.hpp"
 
-#include "private_server/api/workstation_gate.hpp"
-
 #include "support/text.hpp"
 #include "support/time.hpp"
 #include "support/uuid.hpp"
@@ -49,9 +47,8 @@ ApiResult<support::Json> with_resource_defaults(support::Json value, std::string
   return value;
 }
 
-HandlerResult delete_named_record(const ApiState& state, const Headers& headers, const support::Json& body,
-                                  std::string_view id_member, std::string_view resource_type) {
-  if (auto caller = authorized_registration(state, headers); !caller) return caller;
+HandlerResult delete_named_record(const ApiState& state, const support::Json& body, std::string_view id_member,
+                                  std::string_view resource_type) {
   auto id = string_field(body, id_member);
   if (!id) return std::unexpected(std::move(id.error()));
   if (auto deleted = state.database.delete_resource(resource_type, *id); !deleted) return api_error(500, deleted.error());

@@ -25,9 +25,9 @@ std::string field_str(const support::Json& value, std::string_view key);
 ApiResult<support::Json> with_resource_defaults(support::Json value, std::string_view id_key,
                                                 std::optional<std::string_view> source = std::nullopt);
 
-// The usual delete road: a registered caller names the record by the body's `id_member`
+// The usual delete road, after the write gate: the body's `id_member` names the record
 // (400 "<id_member> is required." without it); an unknown id succeeds too.
-HandlerResult delete_named_record(const ApiState& state, const Headers& headers, const support::Json& body,
-                                  std::string_view id_member, std::string_view resource_type);
+HandlerResult delete_named_record(const ApiState& state, const support::Json& body, std::string_view id_member,
+                                  std::string_view resource_type);
 
 }  // namespace tolvane::private_server

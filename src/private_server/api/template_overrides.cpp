@@ -19,8 +19,7 @@ HandlerResult get_override(const ApiState& state, const Headers& headers, Templa
   return support::Json{{"override", stored->value_or(support::Json())}};
 }
 
-HandlerResult save_override(const ApiState& state, const Headers& headers, support::Json body) {
-  if (auto caller = authorized_registration(state, headers); !caller) return caller;
+HandlerResult save_override(const ApiState& state, support::Json body) {
   auto record = with_resource_defaults(std::move(body), "templateId");
   if (!record) return std::unexpected(std::move(record.error()));
   const std::string template_id = (*record)["templateId"].get<std::string>();
@@ -30,8 +29,8 @@ HandlerResult save_override(const ApiState& state, const Headers& headers, suppo
   return support::Json{{"override", std::move(*record)}};
 }
 
-HandlerResult delete_override(const ApiState& state, const Headers& headers, support::Json body) {
-  return delete_named_record(state, headers, body, "templateId", override_type);
+HandlerResult delete_override(const ApiState& state, support::Json body) {
+  return delete_named_record(state, body, "templateId", override_type);
 }
 
 }  // namespace tolvane::private_server

@@ -11,9 +11,9 @@ HandlerResult get_override(const ApiState& state, const Headers& headers, Templa
 
 // PUT /api/app/template-overrides: stores the override under its templateId, replacing any
 // earlier one. Overrides need no safety password.
-HandlerResult save_override(const ApiState& state, const Headers& headers, support::Json body);
+HandlerResult save_override(const ApiState& state, support::Json body);
 
 // DELETE /api/app/template-overrides: removes the template's override, if any.
-HandlerResult delete_override(const ApiState& state, const Headers& headers, support::Json body);
+HandlerResult delete_override(const ApiState& state, support::Json body);
 
 }  // namespace tolvane::private_server

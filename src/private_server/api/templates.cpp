@@ -12,15 +12,6 @@ namespace {
 
 constexpr std::string_view template_type = "template";
 
-// The gate, then the safety password against the profile the gate read; strips the
-// password from the body either way.
-ApiResult<void> authorize_change(const ApiState& state, const PeerAddress& peer, const Headers& headers,
-                                 support::Json& body) {
-  auto caller = admit_caller(state, headers);
-  if (!caller) return std::unexpected(std::move(caller.error()));
-  return guard_safety_password(state, peer, headers, caller->profile, body);
-}
-
 }  // namespace
 
 HandlerResult list_templates(const ApiState& state, const Headers& headers, BankQuery query) {
@@ -36,9 +27,12 @@ HandlerResult list_templates(const ApiState& state, const Headers& headers, Bank
   return support::Json{{"templates", std::move(list)}};
 }
 
-HandlerResult save_template(const ApiState& state, const PeerAddress& peer, const Headers& headers,
-                            support::Json body) {
-  if (auto allowed = authorize_change(state, peer, headers, body); !allowed) return std::unexpected(std::move(allowed.error()));
+HandlerResult save_template(const ApiState& state, const AdmittedCaller& caller, const PeerAddress& peer,
+                            const Headers& headers, support::Json body) {
+  // The safety password is checked against the profile the caller's check read.
+  if (auto allowed = guard_safety_password(state, peer, headers, caller.profile, body); !allowed) {
+    return std::unexpected(std::move(allowed.error()));
+  }
   // An edit names its template by templateId alone.
   if (body.contains("templateId") && !body.contains("id")) body["id"] = body["templateId"];
   auto record = with_resource_defaults(std::move(body), "id", "user");
@@ -52,9 +46,12 @@ HandlerResult save_template(const ApiState& state, const PeerAddress& peer, cons
   return support::Json{{"template", std::move(*record)}};
 }
 
-HandlerResult delete_template(const ApiState& state, const PeerAddress& peer, const Headers& headers,
-                              support::Json body) {
-  if (auto allowed = authorize_change(state, peer, headers, body); !allowed) return std::unexpected(std::move(allowed.error()));
+HandlerResult delete_template(const ApiState& state, const AdmittedCaller& caller, const PeerAddress& peer,
+                              const Headers& headers, support::Json body) {
+  // The safety password is checked against the profile the caller's check read.
+  if (auto allowed = guard_safety_password(state, peer, headers, caller.profile, body); !allowed) {
+    return std::unexpected(std::move(allowed.error()));
+  }
   auto template_id = string_field(body, "templateId");
   if (!template_id) return std::unexpected(std::move(template_id.error()));
   if (auto deleted = state.database.delete_template_cascade(*template_id); !deleted) {

@@ -75,7 +75,6 @@ Answer bare_status(int status) { return Answer{status, "", "", {}}; }
 
 HandlerResult upload_image(const ApiState& state, const Headers& headers, std::string_view boundary,
                            const Result<std::string>& body) {
-  if (auto caller = authorized_registration(state, headers); !caller) return caller;
   std::optional<UploadForm> form;
   if (body) {
     if (auto read = read_upload_form(*body, boundary)) form = std::move(*read);
@@ -120,14 +119,12 @@ Answer not_a_form() {
 }  // namespace
 
 Handler upload_image_handler() {
-  Handler handler = gated(Handler{BodyInput::raw, [](RequestInputs&& in) -> std::expected<BlockingBody, Answer> {
-                   auto boundary = multipart_boundary(in.headers.get("content-type").value_or(""));
-                   if (!boundary) return std::unexpected(not_a_form());
-                   return BlockingBody([state = std::move(in.state), headers = std::move(in.headers),
-                                        boundary = std::move(*boundary), body = std::move(in.raw_body)] {
-                     return to_answer(upload_image(state, headers, boundary, body));
-                   });
-                 }});
+  Handler handler = gated(BodyInput::raw, [](RequestInputs&& in) -> std::expected<ConfirmedBody, Answer> {
+    auto boundary = multipart_boundary(in.headers.get("content-type").value_or(""));
+    if (!boundary) return std::unexpected(not_a_form());
+    return ConfirmedBody([state = std::move(in.state), headers = std::move(in.headers), boundary = std::move(*boundary),
+                          body = std::move(in.raw_body)](AdmittedCaller) { return upload_image(state, headers, boundary, body); });
+  });
   // Not being a form is told before the gate, as the framework would.
   handler.admit = [gate = std::move(handler.admit)](const RequestInputs& in) -> std::optional<Answer> {
     if (!multipart_boundary(in.headers.get("content-type").value_or(""))) return not_a_form();
@@ -136,8 +133,7 @@ Handler upload_image_handler() {
   return handler;
 }
 
-HandlerResult delete_upload(const ApiState& state, const Headers& headers, support::Json body) {
-  if (auto caller = authorized_registration(state, headers); !caller) return caller;
+HandlerResult delete_upload(const ApiState& state, support::Json body) {
   auto key = string_field(body, "key");
   if (!key) return std::unexpected(std::move(key.error()));
   if (!is_safe_asset_key(*key) || key->size() > max_file_name_bytes) return api_error(400, "Invalid asset key.");

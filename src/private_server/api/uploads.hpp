@@ -19,7 +19,7 @@ HandlerResult upload_image(const ApiState& state, const Headers& headers, std::s
 Handler upload_image_handler();
 
 // POST /api/app/uploads/delete: removes an uploaded file and its metadata.
-HandlerResult delete_upload(const ApiState& state, const Headers& headers, support::Json body);
+HandlerResult delete_upload(const ApiState& state, support::Json body);
 
 // GET /assets/{file_name}: the file's bytes, or a bare status with an empty body.
 Answer get_asset(const ApiState& state, std::string file_name);

@@ -1,6 +1,8 @@
 // Decides whether a caller is the host itself or a paired workstation, and refuses others.
 #include "private_server/api/workstation_gate.hpp"
 
+#include <mutex>
+
 #include "support/text.hpp"
 
 namespace tolvane::private_server {
@@ -58,7 +60,26 @@ ApiResult<AdmittedCaller> admit_caller(const ApiState& state, const Headers& hea
   return AdmittedCaller{std::move(profile), false, std::move(workstation)};
 }
 
-Handler gated(Handler handler) {
+HandlerResult authorized_registration(const ApiState& state, const Headers& headers) {
+  auto caller = admit_caller(state, headers);
+  if (!caller) return std::unexpected(std::move(caller.error()));
+  return std::move(caller->registration);
+}
+
+Handler gated(BodyInput input, GatedPrepare prepare, ProfileWrites profile) {
+  Handler handler{input, [prepare = std::move(prepare), profile](RequestInputs&& in) -> std::expected<BlockingBody, Answer> {
+    ApiState state = in.state;
+    Headers headers = in.headers;
+    auto body = prepare(std::move(in));
+    if (!body) return std::unexpected(std::move(body.error()));
+    return BlockingBody([state = std::move(state), headers = std::move(headers), body = std::move(*body), profile]() mutable {
+      std::unique_lock<std::mutex> hold;
+      if (profile == ProfileWrites::held) hold = std::unique_lock(state.access->profile_writes);
+      auto caller = admit_caller(state, headers);
+      if (!caller) return to_answer(std::unexpected(std::move(caller.error())));
+      return to_answer(body(std::move(*caller)));
+    });
+  }};
   handler.admit = [](const RequestInputs& in) -> std::optional<Answer> {
     auto caller = admit_caller(in.state, in.headers);
     if (!caller) return to_answer(std::unexpected(std::move(caller.error())));
@@ -67,10 +88,31 @@ Handler gated(Handler handler) {
   return handler;
 }
 
-HandlerResult authorized_registration(const ApiState& state, const Headers& headers) {
-  auto caller = admit_caller(state, headers);
-  if (!caller) return std::unexpected(std::move(caller.error()));
-  return std::move(caller->registration);
+Handler gated_json_handler(std::function<HandlerResult(ApiState, support::Json)> body) {
+  return gated(BodyInput::json, [body = std::move(body)](RequestInputs&& in) -> std::expected<ConfirmedBody, Answer> {
+    return ConfirmedBody([body, state = std::move(in.state), json = std::move(in.json)](AdmittedCaller) mutable {
+      return body(std::move(state), std::move(json));
+    });
+  });
+}
+
+Handler gated_json_handler(std::function<HandlerResult(ApiState, Headers, support::Json)> body) {
+  return gated(BodyInput::json, [body = std::move(body)](RequestInputs&& in) -> std::expected<ConfirmedBody, Answer> {
+    return ConfirmedBody([body, state = std::move(in.state), headers = std::move(in.headers),
+                          json = std::move(in.json)](AdmittedCaller) mutable {
+      return body(std::move(state), std::move(headers), std::move(json));
+    });
+  });
+}
+
+Handler gated_peer_json_handler(
+    std::function<HandlerResult(ApiState, AdmittedCaller, PeerAddress, Headers, support::Json)> body) {
+  return gated(BodyInput::json, [body = std::move(body)](RequestInputs&& in) -> std::expected<ConfirmedBody, Answer> {
+    return ConfirmedBody([body, state = std::move(in.state), peer = std::move(in.peer), headers = std::move(in.headers),
+                          json = std::move(in.json)](AdmittedCaller caller) mutable {
+      return body(std::move(state), std::move(caller), std::move(peer), std::move(headers), std::move(json));
+    });
+  });
 }
 
 }  // namespace tolvane::private_server

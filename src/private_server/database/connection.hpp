@@ -53,11 +53,9 @@ struct SharedConnection {
   // by this connection's own writes. Dropped whenever another connection commits.
   struct KindView {
     std::shared_ptr<const StoredList> list;
-    // The keeper the records' fields were read for, and its table once a page built it.
+    // The keeper the records were read for, and its table.
     const ListKeeper* keeper = nullptr;
     std::shared_ptr<KeptTable> table;
-    // Held while the table is built, so a burst of first pages builds it once.
-    std::shared_ptr<std::mutex> building = std::make_shared<std::mutex>();
   };
   std::map<std::string, KindView, std::less<>> views;
   int64_t views_data_version = -1;

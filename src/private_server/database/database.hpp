@@ -59,8 +59,8 @@ struct Database {
   // The same records as stored texts, without parsing them; fails where list_resources does.
   Result<std::shared_ptr<const StoredList>> stored_resources(
       std::string_view resource_type, std::optional<std::string_view> parent_id = std::nullopt) const;
-  // The kind's table kept by `keeper` (one keeper per kind), built on first use and updated
-  // in place by every later write; fails where stored_resources does.
+  // The kind's table kept by `keeper` (one keeper per kind), built as the kind is read and
+  // updated in place by every later write; fails where stored_resources does.
   Result<std::shared_ptr<const KeptTable>> kept_table(std::string_view resource_type, const ListKeeper& keeper) const;
   Status upsert_resource(std::string_view resource_type, std::string_view id,
                          std::optional<std::string_view> parent_id, const support::Json& payload) const;

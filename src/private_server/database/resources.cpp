@@ -67,9 +67,13 @@ std::string column_string(sqlite3_stmt* statement, int index) {
 
 // Every live row of the kind, in list order, with each payload written the way the JSON
 // writer writes it, so answers built from the texts equal answers built from parsed values.
-// The one parse of each payload also gives the keeper's fields, when there is a keeper.
-Result<std::shared_ptr<const StoredList>> read_kind(SharedConnection& held, std::string_view resource_type,
-                                                    const ListKeeper* keeper) {
+// With a keeper, the one parse of each payload also gives its fields, and the keeper's table
+// is built from them.
+struct ReadKind {
+  std::shared_ptr<const StoredList> list;
+  std::shared_ptr<KeptTable> table;
+};
+Result<ReadKind> read_kind(SharedConnection& held, std::string_view resource_type, const ListKeeper* keeper) {
   sqlite3* connection = held.connection.get();
   auto statement = cached_statement(held,
                                     "SELECT rowid, id, parent_id, updated_at, payload_json FROM private_resources "
@@ -93,6 +97,7 @@ Result<std::shared_ptr<const StoredList>> read_kind(SharedConnection& held, std:
     else record->column_error = text.error();
     rows.push_back(std::move(record));
   }
+  std::vector<std::shared_ptr<const void>> fields(keeper ? rows.size() : 0);
   in_parallel(rows.size(), [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       StoredRecord& record = *rows[i];
@@ -104,13 +109,18 @@ Result<std::shared_ptr<const StoredList>> read_kind(SharedConnection& held, std:
       }
       record.text = support::to_compact_json(*payload);
       record.text.shrink_to_fit();  // kept for the life of the list: no room to grow
-      if (keeper) record.fields = keeper->read_fields(*payload);
+      if (keeper) fields[i] = keeper->read_fields(*payload);
     }
   });
   auto list = std::make_shared<StoredList>();
   list->records.assign(rows.begin(), rows.end());
   note_first_error(*list);
-  return std::shared_ptr<const StoredList>(std::move(list));
+  ReadKind read{std::move(list), nullptr};
+  if (keeper) {
+    read.table = std::make_shared<KeptTable>();
+    read.table->value = keeper->build(*read.list, fields);
+  }
+  return read;
 }
 
 // The kind's view; read from the file on first use, again after another connection
@@ -134,23 +144,22 @@ Result<SharedConnection::KindView*> kind_view(SharedConnection& held, std::strin
   auto read = read_kind(held, resource_type, keeper);
   if (!read) return fail(read.error());
   auto& view = held.views[std::string(resource_type)];
-  view = SharedConnection::KindView{};
-  view.list = std::move(*read);
-  view.keeper = keeper;
+  view = SharedConnection::KindView{std::move(read->list), keeper, std::move(read->table)};
   return &view;
 }
 
 // Brings a loaded view and its kept table up to date after this connection wrote one
-// record: `written` is the new row (none after a delete).
+// record: `written` is the new row (none after a delete) and `fields` what the view's keeper
+// read of its payload.
 void update_view(SharedConnection& held, std::string_view resource_type, std::string_view id,
-                 std::shared_ptr<const StoredRecord> written) {
+                 std::shared_ptr<const StoredRecord> written, std::shared_ptr<const void> fields) {
   const auto found = held.views.find(resource_type);
   if (found == held.views.end()) return;
   SharedConnection::KindView& view = found->second;
   const auto& before = view.list->records;
   auto after = std::make_shared<StoredList>();
   after->records.reserve(before.size() + 1);
-  RecordChange change{nullptr, written};
+  RecordChange change{nullptr, written, std::move(fields)};
   for (const auto& record : before) {
     if (written && (record->updated_at < written->updated_at ||
                     (record->updated_at == written->updated_at && record->row_id > written->row_id))) {
@@ -277,44 +286,12 @@ Result<std::vector<SharedJson>> Database::list_resources(std::string_view resour
 Result<std::shared_ptr<const KeptTable>> Database::kept_table(std::string_view resource_type,
                                                                const ListKeeper& keeper) const {
   if (auto known = check_resource_type(resource_type); !known) return fail(known.error());
-  struct Held {
-    std::shared_ptr<const StoredList> list;
-    std::shared_ptr<KeptTable> table;
-    std::shared_ptr<std::mutex> building;
-  };
-  // The view as it is now; with `load`, read first when it is not loaded for this keeper.
-  const auto current = [&](bool load) {
-    return with_connection(shared, [&](SharedConnection& held) -> Result<Held> {
-      if (!load) {
-        const auto found = held.views.find(resource_type);
-        if (found == held.views.end()) return Held{};
-        return Held{found->second.list, found->second.table, found->second.building};
-      }
-      auto view = kind_view(held, resource_type, &keeper);
-      if (!view) return fail(view.error());
-      return Held{(*view)->list, (*view)->table, (*view)->building};
-    });
-  };
-  auto held = current(true);
-  if (!held) return fail(held.error());
-  if (!held->list->error.empty()) return fail(held->list->error);
-  if (held->table) return std::shared_ptr<const KeptTable>(held->table);
-  std::lock_guard building(*held->building);
-  if (auto again = current(false); again && again->list == held->list && again->table) {
-    return std::shared_ptr<const KeptTable>(again->table);
-  }
-  auto table = std::make_shared<KeptTable>();
-  table->value = keeper.build(*held->list);
-  // Kept only while no write came in between; otherwise it still answers for its own list.
-  auto installed = with_connection(shared, [&](SharedConnection& connection) -> Status {
-    const auto found = connection.views.find(resource_type);
-    if (found != connection.views.end() && found->second.list == held->list && found->second.keeper == &keeper) {
-      found->second.table = table;
-    }
-    return {};
+  return with_connection(shared, [&](SharedConnection& held) -> Result<std::shared_ptr<const KeptTable>> {
+    auto view = kind_view(held, resource_type, &keeper);
+    if (!view) return fail(view.error());
+    if (!(*view)->list->error.empty()) return fail((*view)->list->error);
+    return std::shared_ptr<const KeptTable>((*view)->table);
   });
-  if (!installed) return fail(installed.error());
-  return std::shared_ptr<const KeptTable>(std::move(table));
 }
 
 Status Database::upsert_resource(std::string_view resource_type, std::string_view id,
@@ -348,8 +325,8 @@ Status Database::upsert_resource(std::string_view resource_type, std::string_vie
     record->row_id = *row ? sqlite3_column_int64(raw, 0) : 0;
     record->text = std::move(payload_text);
     record->text.shrink_to_fit();
-    if (view->second.keeper) record->fields = view->second.keeper->read_fields(payload);
-    update_view(held, resource_type, id, std::move(record));
+    auto fields = view->second.keeper ? view->second.keeper->read_fields(payload) : nullptr;
+    update_view(held, resource_type, id, std::move(record), std::move(fields));
     return {};
   });
 }
@@ -360,7 +337,7 @@ Status Database::delete_resource(std::string_view resource_type, std::string_vie
     auto statement = cached_statement(held, delete_sql);
     if (!statement) return fail(statement.error());
     auto deleted = run_delete(held.connection.get(), statement->get(), resource_type, id);
-    if (deleted) update_view(held, resource_type, id, nullptr);
+    if (deleted) update_view(held, resource_type, id, nullptr, nullptr);
     return deleted;
   });
 }

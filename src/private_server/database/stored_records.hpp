@@ -59,8 +59,8 @@ struct Memo {
 };
 
 // One live row of private_resources as the store holds it in memory. Immutable once made
-// (a write makes a new one), so what is worked out from its text (filter fields, the parsed
-// payload) never goes stale.
+// (a write makes a new one), so what is worked out from its text (the parsed payload, answer
+// texts) never goes stale.
 struct StoredRecord {
   std::string id;
   std::optional<std::string> parent_id;
@@ -72,9 +72,6 @@ struct StoredRecord {
   // error, as a list reads every row before it parses one), or text that is not JSON.
   std::string column_error;
   std::string json_error;
-  // What the kind's list keeper read from the payload when the record was read or written
-  // (its type is the keeper's); none for kinds without one.
-  std::shared_ptr<const void> fields;
   Memo memo;
 };
 
@@ -113,14 +110,17 @@ namespace tolvane::private_server {
 struct RecordChange {
   std::shared_ptr<const StoredRecord> removed;  // the record's previous row, when it had one
   std::shared_ptr<const StoredRecord> added;    // the new row; none after a delete
+  std::shared_ptr<const void> added_fields;     // what the keeper read of the new row's payload
 };
 
 // How a list handler keeps a table over every record of a kind: each payload's fields are
-// read from the value parsed or written anyway, the table is built once from the list and
-// each later write changes it in place. Plain functions, safe to call from any thread.
+// read from the value parsed or written anyway, the table is built from the list as it is
+// read (`fields[i]` for `list.records[i]`, none for a record that could not be read) and each
+// later write changes it in place. Plain functions, safe to call from any thread; the fields'
+// type is the keeper's.
 struct ListKeeper {
   std::shared_ptr<const void> (*read_fields)(const support::Json& payload);
-  std::shared_ptr<void> (*build)(const StoredList& list);
+  std::shared_ptr<void> (*build)(const StoredList& list, const std::vector<std::shared_ptr<const void>>& fields);
   void (*apply)(void* table, const RecordChange& change);
 };
 

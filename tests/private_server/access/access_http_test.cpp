@@ -598,6 +598,53 @@ TEST_F(AccessHost, RefusedCallersAreAnsweredBeforeTheirBodyIsRead) {
   EXPECT_TRUE(interim.starts_with("HTTP/1.1 100 Continue")) << interim;
 }
 
+TEST_F(AccessHost, AWorkstationRemovedWhileItsBodyArrivesIsRefusedAndChangesNothing) {
+  set_up_host();
+  ASSERT_TRUE(storage().upsert_resource("template", "t1", "b1", Json{{"id", "t1"}, {"bankId", "b1"}}));
+  const std::string form = "--x7Q\r\nContent-Disposition: form-data; name=\"file\"; filename=\"p.png\"\r\n"
+                           "Content-Type: image/png\r\n\r\n" +
+                           std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(32, 'a') + "\r\n--x7Q--\r\n";
+  // One route of each write shape: JSON, JSON with the safety password, the account
+  // update under the profile lock, and the raw upload form.
+  const struct {
+    const char* method;
+    const char* path;
+    std::string content_type;
+    std::string body;
+  } writes[] = {
+      {"POST", "/api/app/banks", "application/json", R"({"name":"Late bank"})"},
+      {"DELETE", "/api/app/cheque-templates", "application/json", R"({"templateId":"t1"})"},
+      {"PUT", "/api/app/account", "application/json", R"({"companyAddress":"Late Road"})"},
+      {"POST", "/api/app/uploads/image", "multipart/form-data; boundary=x7Q", form},
+  };
+  for (const auto& write : writes) {
+    SCOPED_TRACE(std::string(write.method) + " " + write.path);
+    const std::string device = std::string("mac-LATE-") + write.method + write.path;
+    pair_workstation(device);
+    testing::RawClient client(port);
+    client.send(std::string(write.method) + " " + write.path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " +
+                write.content_type + "\r\nContent-Length: " + std::to_string(write.body.size()) +
+                "\r\nExpect: 100-continue\r\n" + device_header(device) + "\r\n");
+    // "100 Continue" means the gate let the header in; the workstation is removed before the body comes.
+    std::string interim;
+    char byte;
+    while (interim.find("\r\n\r\n") == std::string::npos && ::recv(client.fd, &byte, 1, 0) == 1) interim += byte;
+    ASSERT_TRUE(interim.starts_with("HTTP/1.1 100 Continue")) << interim;
+    ASSERT_TRUE(storage().upsert_resource("workstation", device, std::nullopt,
+                                          Json{{"deviceId", device}, {"status", "revoked"}}));
+    client.send(write.body);
+    const auto answer = client.read_answer();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 403);
+    EXPECT_EQ(answer->header("Content-Type"), "application/json");
+    EXPECT_EQ(json_of(*answer), removed);
+  }
+  EXPECT_TRUE(storage().list_resources("bank").value().empty());
+  EXPECT_TRUE(storage().get_resource("template", "t1").value());
+  EXPECT_EQ(stored_profile(), host_profile());
+  EXPECT_TRUE(storage().list_resources("asset-metadata").value().empty());
+}
+
 TEST_F(AccessHost, PagesOfOtherSitesAreRefusedBeforeAnyWork) {
   set_up_host();
   const Json other_office = {{"deploymentMode", "private"}, {"deviceId", "page-chosen-id"}};

@@ -231,20 +231,22 @@ const ListKeeper id_keeper{
       ++keeper_calls.reads;
       return std::make_shared<const std::string>(payload.at("id").get<std::string>());
     },
-    [](const StoredList& list) -> std::shared_ptr<void> {
+    [](const StoredList& list, const std::vector<std::shared_ptr<const void>>& fields) -> std::shared_ptr<void> {
       std::lock_guard counting(keeper_lock);
       ++keeper_calls.builds;
+      EXPECT_EQ(fields.size(), list.records.size());
       auto table = std::make_shared<IdTable>();
-      for (const auto& record : list.records) table->ids.push_back(*static_cast<const std::string*>(record->fields.get()));
+      for (const auto& read : fields) table->ids.push_back(*static_cast<const std::string*>(read.get()));
       return table;
     },
     [](void* kept, const RecordChange& change) {
       std::lock_guard counting(keeper_lock);
-      const auto id = [](const auto& record) { return record ? *static_cast<const std::string*>(record->fields.get()) : ""; };
-      keeper_calls.changes.emplace_back(id(change.removed), id(change.added));
+      const std::string removed = change.removed ? change.removed->id : "";
+      const std::string added = change.added ? *static_cast<const std::string*>(change.added_fields.get()) : "";
+      keeper_calls.changes.emplace_back(removed, added);
       auto& ids = static_cast<IdTable*>(kept)->ids;
-      if (change.removed) std::erase(ids, id(change.removed));
-      if (change.added) ids.insert(ids.begin(), id(change.added));  // a write lists first here
+      if (change.removed) std::erase(ids, removed);
+      if (change.added) ids.insert(ids.begin(), added);  // a write lists first here
     },
 };
 

@@ -310,6 +310,13 @@ TEST_F(StoredLists, AnswersEqualTheStraightforwardPathAcrossWrites) {
     same_time["createdAt"] = "2026-07-01T00:00:00+00:00";
     save("/api/app/general-cheques", same_time);
   }
+  // Rewriting half the cheques leaves most kept filter texts replaced, so they are laid out again.
+  for (int i = 10; i < 30; ++i) {
+    Json rewritten = cheque(i);
+    rewritten["status"] = i % 2 ? "Received" : "Honored";
+    rewritten["payee"] = "Rewritten " + std::to_string(i);
+    save("/api/app/general-cheques", rewritten, "PUT");
+  }
   EXPECT_EQ(send_json("DELETE", "/api/app/general-cheques", {{"generalChequeId", "c7"}}).status, 200);
   EXPECT_EQ(send_json("DELETE", "/api/app/cheque-jobs", {{"jobId", "j3"}}).status, 200);
   save("/api/app/cheque-jobs", job(30));

@@ -4,7 +4,7 @@ import { Image as KonvaImage, Layer, Rect, Stage, Text } from "react-konva";
 import { crossingLayout, fieldTextBox } from "../../printing/cheque-fields.ts";
 import { chequeFontFamily } from "../../app/cheque-maths/line-fit.ts";
 import type { TemplateField } from "../../app/common/records.ts";
-import { useContainerWidth } from "../placement/use-container-width.ts";
+import { useContainerWidth } from "../../app/widgets/use-container-width.ts";
 import { useLoadedImage } from "../placement/use-loaded-image.ts";
 import { a4HeightMm, a4WidthMm, type PrintGeometry } from "./print-geometry.ts";
 import { imageChequeSize, type ProcessedImage } from "./processed-image.ts";

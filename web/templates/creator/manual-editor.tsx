@@ -5,7 +5,7 @@
 import { createContext, useCallback, useContext, useEffect, useRef, useState, type ReactNode } from "react";
 import { formatMegabytes, uploadImageMetadata } from "../../host/upload-api.ts";
 import type { Point } from "../placement/placement-geometry.ts";
-import { useContainerWidth } from "../placement/use-container-width.ts";
+import { useContainerWidth } from "../../app/widgets/use-container-width.ts";
 import type { ImageMetadata } from "./processed-image.ts";
 import { naturalSize, type WorkingImage } from "./working-image.ts";
 import { proxiedImageUrl } from "./proxied-image-url.ts";

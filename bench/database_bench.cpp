@@ -1,7 +1,8 @@
 // The Private host's kept lists of general cheques, each figure against its like peer measured
 // in the same run: the first filtered page after start against a plain SQLite read of the same
-// rows (and that read plus one parse of each row), a page right after a write against the same
-// page without one, and the memory the lists keep against the bytes stored.
+// rows (in list order, without an order, and ordered plus one parse of each row), a page right
+// after a write against the same page without one, and the memory the lists keep against the
+// bytes stored.
 // Usage: database_bench [record count, default 10000]
 #include <algorithm>
 #include <chrono>
@@ -97,25 +98,29 @@ bool page(const ApiState& state, const QueryPairs& pairs) {
   return answer.has_value();
 }
 
-// The peers: a plain SQLite connection reading the same rows in the same order, and the
-// same read parsing each row once.
-double raw_read_ms(const std::filesystem::path& file, bool parse) {
+// The peers: a plain SQLite connection reading the same rows in list order (SQLite sorts
+// them), the same rows as SQLite gives them without an order (the cheapest read of them), and
+// the ordered read parsing each row once.
+enum class RawRead { ordered, unordered, ordered_and_parsed };
+
+double raw_read_ms(const std::filesystem::path& file, RawRead read) {
   sqlite3* raw = nullptr;
   sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  const std::string sql =
+      "SELECT rowid, id, parent_id, updated_at, payload_json FROM private_resources "
+      "WHERE resource_type = 'general-cheque' AND deleted_at IS NULL" +
+      std::string(read == RawRead::unordered ? "" : " ORDER BY updated_at DESC, rowid");
   std::vector<double> times;
   for (int run = 0; run < runs; ++run) {
     const auto start = Clock::now();
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(raw,
-                       "SELECT rowid, id, parent_id, updated_at, payload_json FROM private_resources "
-                       "WHERE resource_type = 'general-cheque' AND deleted_at IS NULL ORDER BY updated_at DESC, rowid",
-                       -1, &statement, nullptr);
+    sqlite3_prepare_v2(raw, sql.c_str(), -1, &statement, nullptr);
     std::vector<std::string> texts;
     std::vector<Json> values;
     while (sqlite3_step(statement) == SQLITE_ROW) {
       texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 4)),
                          static_cast<size_t>(sqlite3_column_bytes(statement, 4)));
-      if (parse) values.push_back(Json::parse(texts.back()));
+      if (read == RawRead::ordered_and_parsed) values.push_back(Json::parse(texts.back()));
     }
     sqlite3_finalize(statement);
     times.push_back(ms_since(start));
@@ -164,8 +169,9 @@ int main(int argc, char** argv) {
     sqlite3_finalize(statement);
     sqlite3_close(raw);
   }
-  const double raw_ms = raw_read_ms(file, false);
-  const double raw_parse_ms = raw_read_ms(file, true);
+  const double raw_ms = raw_read_ms(file, RawRead::ordered);
+  const double unordered_ms = raw_read_ms(file, RawRead::unordered);
+  const double raw_parse_ms = raw_read_ms(file, RawRead::ordered_and_parsed);
 
   // The first filtered page after start, each on a newly opened store.
   std::vector<double> first_page;
@@ -183,9 +189,11 @@ int main(int argc, char** argv) {
     kept_bytes = heap_in_use() - heap_before;
   }
   const double first_ms = median(first_page);
-  std::printf("first filtered page after start: median %.1f ms = %.2f x the raw SQLite read of the same rows "
-              "(%.1f ms; target <= 3 x and < 150 ms at 10,000) = %.2f x that read parsing each row once (%.1f ms)\n",
-              first_ms, first_ms / raw_ms, raw_ms, first_ms / raw_parse_ms, raw_parse_ms);
+  std::printf("first filtered page after start: median %.1f ms = %.2f x the raw SQLite read of the same rows in list "
+              "order (%.1f ms; target <= 3 x and < 150 ms at 10,000) = %.2f x that read without an order (%.1f ms) "
+              "= %.2f x the ordered read parsing each row once on one thread (%.1f ms)\n",
+              first_ms, first_ms / raw_ms, raw_ms, first_ms / unordered_ms, unordered_ms, first_ms / raw_parse_ms,
+              raw_parse_ms);
   std::printf("memory the lists keep after it: %.1f MB = %.2f x the %.1f MB stored (target <= 2 x)\n", kept_bytes / (1 << 20),
               kept_bytes / static_cast<double>(stored_bytes), static_cast<double>(stored_bytes) / (1 << 20));
 

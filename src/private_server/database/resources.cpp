@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <array>
 #include <string>
-#include <thread>
 
 #include "private_server/database/connection.hpp"
 #include "private_server/database/database.hpp"
+#include "private_server/database/parallel_work.hpp"
 #include "private_server/database/resource_writes.hpp"
 #include "support/time.hpp"
 
@@ -17,23 +17,6 @@ constexpr std::array<std::string_view, 11> resource_types = {
     "bank",       "template",       "template-override", "payee",          "cheque-job",   "payment-voucher",
     "chequebook", "general-cheque", "workstation",       "asset-metadata", "catalog-asset",
 };
-
-// Runs `work(begin, end)` over [0, count) on up to 8 threads: parsing dominates a long list.
-template <class Work>
-void in_parallel(size_t count, Work&& work) {
-  constexpr size_t items_per_thread = 1024;
-  const size_t threads = std::min<size_t>({8, std::max(1u, std::thread::hardware_concurrency()),
-                                           (count + items_per_thread - 1) / items_per_thread});
-  if (threads <= 1) {
-    work(size_t{0}, count);
-    return;
-  }
-  std::vector<std::jthread> workers;
-  const size_t chunk = (count + threads - 1) / threads;
-  for (size_t t = 0; t < threads; ++t) {
-    workers.emplace_back([&, t] { work(t * chunk, std::min(count, (t + 1) * chunk)); });
-  }
-}
 
 constexpr std::string_view upsert_sql =
     "INSERT INTO private_resources (resource_type, id, parent_id, payload_json, created_at, "
@@ -75,14 +58,35 @@ struct ReadKind {
 };
 Result<ReadKind> read_kind(SharedConnection& held, std::string_view resource_type, const ListKeeper* keeper) {
   sqlite3* connection = held.connection.get();
+  // Put in list order here rather than by ORDER BY: no index gives that order, so SQLite
+  // would copy every payload into a sorter before handing out the first row.
   auto statement = cached_statement(held,
                                     "SELECT rowid, id, parent_id, updated_at, payload_json FROM private_resources "
-                                    "WHERE resource_type = ?1 AND deleted_at IS NULL "
-                                    "ORDER BY updated_at DESC, rowid");
+                                    "WHERE resource_type = ?1 AND deleted_at IS NULL");
   if (!statement) return fail(statement.error());
   sqlite3_stmt* raw = statement->get();
   if (auto bound = bind_text(connection, raw, 1, resource_type); !bound) return fail(bound.error());
-  std::vector<std::shared_ptr<StoredRecord>> rows;
+  // Each payload is parsed while the rows after it are still read.
+  struct ReadRow {
+    std::shared_ptr<StoredRecord> record;
+    std::shared_ptr<const void> fields;
+    // The text as read, freed by the reading thread once all are parsed: a parsing thread
+    // freeing it would contend for the reading thread's allocator arena.
+    std::string read_text;
+  };
+  const auto parse = [keeper](ReadRow& row) {
+    StoredRecord& record = *row.record;
+    if (!record.column_error.empty()) return;
+    auto payload = support::parse_json(record.text);
+    if (!payload) {
+      record.json_error = payload.error();
+      return;
+    }
+    row.read_text = std::exchange(record.text, support::to_compact_json(*payload));
+    record.text.shrink_to_fit();  // kept for the life of the list: no room to grow
+    if (keeper) row.fields = keeper->read_fields(*payload);
+  };
+  ChunkedWork<ReadRow, decltype(parse)> parsing(parse);
   while (true) {
     auto row = step_row(connection, raw);
     if (!row) return fail(row.error());
@@ -95,25 +99,23 @@ Result<ReadKind> read_kind(SharedConnection& held, std::string_view resource_typ
     auto text = text_column(raw, 4);
     if (text) record->text = std::move(*text);
     else record->column_error = text.error();
-    rows.push_back(std::move(record));
+    parsing.add(ReadRow{std::move(record), nullptr, {}});
   }
-  std::vector<std::shared_ptr<const void>> fields(keeper ? rows.size() : 0);
-  in_parallel(rows.size(), [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) {
-      StoredRecord& record = *rows[i];
-      if (!record.column_error.empty()) continue;
-      auto payload = support::parse_json(record.text);
-      if (!payload) {
-        record.json_error = payload.error();
-        continue;
-      }
-      record.text = support::to_compact_json(*payload);
-      record.text.shrink_to_fit();  // kept for the life of the list: no room to grow
-      if (keeper) fields[i] = keeper->read_fields(*payload);
-    }
+  std::vector<ReadRow> rows = parsing.finish();
+  // Most recently updated first, equal times in row order.
+  std::sort(rows.begin(), rows.end(), [](const ReadRow& a, const ReadRow& b) {
+    const StoredRecord& x = *a.record;
+    const StoredRecord& y = *b.record;
+    return x.updated_at != y.updated_at ? x.updated_at > y.updated_at : x.row_id < y.row_id;
   });
+  std::vector<std::shared_ptr<const void>> fields;
+  if (keeper) fields.reserve(rows.size());
   auto list = std::make_shared<StoredList>();
-  list->records.assign(rows.begin(), rows.end());
+  list->records.reserve(rows.size());
+  for (auto& row : rows) {
+    list->records.push_back(std::move(row.record));
+    if (keeper) fields.push_back(std::move(row.fields));
+  }
   note_first_error(*list);
   ReadKind read{std::move(list), nullptr};
   if (keeper) {

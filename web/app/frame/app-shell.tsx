@@ -1,6 +1,6 @@
 // The app root: decides what the window shows, owns the state that several
 // pages share, and keeps the workspace connected.
-import { lazy, Suspense, useCallback, useEffect, useMemo, useReducer, useRef, type ReactNode } from "react";
+import { Suspense, useCallback, useEffect, useMemo, useReducer, useRef, type ReactNode } from "react";
 import { useQueryClient } from "@tanstack/react-query";
 import { toast } from "sonner";
 import type { ValidationAnswer } from "./frame-contract.ts";
@@ -15,6 +15,7 @@ import { useFrameServices } from "./frame-services.tsx";
 import { hostAddressToBaseUrl } from "../services/host-address.ts";
 import { LeaveGuardProvider, useLeaveGuardHost } from "./leave-guard.tsx";
 import { LoadingScreen } from "./loading-screen.tsx";
+import { useDeferredSidebar } from "./deferred-sidebar.ts";
 import type { ViewId } from "./navigation.ts";
 import type { PayeeValues } from "../common/records.ts";
 import { errorText } from "../common/error-text.ts";
@@ -30,11 +31,6 @@ import {
   saveWorkspaceProfile,
   type WorkspaceProfile,
 } from "../services/workspace-profile.ts";
-
-// The sidebar brings the animation library, which neither first screen (set-up, loading)
-// needs: it is fetched once the first frame is drawn, and the frame waits for it.
-const loadSidebar = () => import("../sidebar/app-sidebar.tsx");
-const AppSidebar = lazy(() => loadSidebar().then((module) => ({ default: module.AppSidebar })));
 
 export const retryIntervalMs = 5_000;
 const safetyPasswordRefreshMs = 360 * 60 * 1_000;
@@ -57,11 +53,6 @@ export function AppShell() {
   // Bumped at every logout, so answers that arrive for an earlier workspace are dropped.
   const session = useRef(0);
   const retrying = useRef(false);
-
-  // A frame callback, then a task: the fetch starts once the first frame is drawn.
-  useEffect(() => {
-    requestAnimationFrame(() => setTimeout(() => void loadSidebar()));
-  }, []);
 
   const logout = useCallback(
     (message: string | null) => {
@@ -259,19 +250,20 @@ export function AppShell() {
   );
 
   const { UpdateDialog, CatalogSyncToast, WorkspaceSetupScreen, PrivateHostUnavailableScreen } = screens;
+  const AppSidebar = useDeferredSidebar(state.profile !== null && !state.isValidating);
+  // While the host is cut off the frame stays mounted, hidden, so the page
+  // and its unsaved input are still there when the host answers again.
+  const cutOff = state.profile?.deploymentMode === "private" && state.isHostUnavailable;
   let content: ReactNode;
-  if (state.isValidating) {
+  if (state.isValidating || (state.profile && !AppSidebar && !cutOff)) {
     content = <LoadingScreen />;
   } else if (!state.profile) {
     content = <WorkspaceSetupScreen message={state.signOutMessage} onRegistered={onRegistered} />;
   } else {
-    // While the host is cut off the frame stays mounted, hidden, so the page
-    // and its unsaved input are still there when the host answers again.
-    const cutOff = state.profile.deploymentMode === "private" && state.isHostUnavailable;
     const config = getRuntimeConfig();
     content = (
       <>
-        <Suspense fallback={cutOff ? null : <LoadingScreen />}>
+        {AppSidebar && (
           <div
             data-slot="app-frame"
             className="theme-app-shell flex h-svh flex-col overflow-hidden bg-background text-foreground md:flex-row"
@@ -285,15 +277,18 @@ export function AppShell() {
                 className="app-scroll-region min-h-0 min-w-0 flex-1 overflow-x-hidden overflow-y-auto"
               >
                 <LeaveGuardProvider guard={leaveGuard}>
-                  {/* Keyed by view: choosing another page in the sidebar leaves a failed one behind. */}
-                  <RenderFaultBoundary key={state.activeView}>
-                    <Suspense fallback={null}>{renderView(state, state.profile, pages, callbacks)}</Suspense>
-                  </RenderFaultBoundary>
+                  {/* One lasting boundary around every page: a page opened in a transition keeps
+                      the one shown until its code is in. A boundary mounted anew would show its
+                      empty fallback at once and hold the new page back for React's 300 ms. */}
+                  <Suspense fallback={null}>
+                    {/* Keyed by view: choosing another page in the sidebar leaves a failed one behind. */}
+                    <RenderFaultBoundary key={state.activeView}>{renderView(state, state.profile, pages, callbacks)}</RenderFaultBoundary>
+                  </Suspense>
                 </LeaveGuardProvider>
               </div>
             </div>
           </div>
-        </Suspense>
+        )}
         {cutOff && (
           <PrivateHostUnavailableScreen
             key={config.apiBaseUrl}

@@ -74,10 +74,15 @@ struct TextBlock {
   }
 };
 
+// Whether `term` occurs in `text`: a scan for its first byte and a compare at each one found,
+// which for the short texts of a row costs less than memmem's set-up on every call.
+inline bool text_contains(std::string_view text, std::string_view term) {
+  return text.find(term) != std::string_view::npos;
+}
+
 // Whether `term` occurs within the span of a row's text; an empty term occurs everywhere.
 inline bool span_contains(const char* row_text, TextSpan span, std::string_view term) {
-  if (term.empty()) return true;
-  return memmem(row_text + span.begin, span.size, term.data(), term.size()) != nullptr;
+  return text_contains(std::string_view(row_text + span.begin, span.size), term);
 }
 
 // Whether a lowered search term occurs in one of a record's search texts, given their joined
@@ -86,9 +91,7 @@ template <class LoweredTexts>
 bool search_in(std::string_view joined, std::string_view term, LoweredTexts&& lowered_texts) {
   if (term.empty()) return true;
   // A match holds no NUL byte, so it lies inside one of the joined texts.
-  if (term.find('\0') == std::string_view::npos) {
-    return memmem(joined.data(), joined.size(), term.data(), term.size()) != nullptr;
-  }
+  if (term.find('\0') == std::string_view::npos) return text_contains(joined, term);
   return search_finds(lowered_texts(), term);
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "private_server/api/paged_lists.hpp"
+#include "private_server/api/text_search.hpp"
 #include "private_server/database/stored_records.hpp"
 
 namespace tolvane::private_server {
@@ -74,15 +75,10 @@ struct TextBlock {
   }
 };
 
-// Whether `term` occurs in `text`: a scan for its first byte and a compare at each one found,
-// which for the short texts of a row costs less than memmem's set-up on every call.
-inline bool text_contains(std::string_view text, std::string_view term) {
-  return text.find(term) != std::string_view::npos;
-}
-
-// Whether `term` occurs within the span of a row's text; an empty term occurs everywhere.
+// Whether `term` occurs within the span of a row's text (one short text: a scan for the
+// term's first byte does well); an empty term occurs everywhere.
 inline bool span_contains(const char* row_text, TextSpan span, std::string_view term) {
-  return text_contains(std::string_view(row_text + span.begin, span.size), term);
+  return std::string_view(row_text + span.begin, span.size).find(term) != std::string_view::npos;
 }
 
 // Whether a lowered search term occurs in one of a record's search texts, given their joined

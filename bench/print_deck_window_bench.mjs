@@ -23,6 +23,7 @@ const { callBridge, click, find, launchApp, makeUserFolders, setFieldValue, type
 const pageUrl = "tolvane://localhost/index.html";
 let hostUrl; // the program's own Private host, known once it runs
 const inPage = (fn) => `return (${fn.toString()})()`;
+const elementKey = "element-6066-11e4-a52e-4f735466cecf";
 const button = (name) => `//button[normalize-space()="${name}" or @aria-label="${name}"]`;
 
 async function setUpHost(session) {
@@ -61,9 +62,20 @@ async function openEditor(session, registration, printPreferences) {
     printPreferences ? JSON.stringify(printPreferences) : null,
   );
   await session.request("POST", "/url", { url: pageUrl });
-  await click(session, "xpath", button(bank.name));
-  await click(session, "xpath", button(template.name));
-  await find(session, "css selector", "#job-amount");
+  // A click that lands as a card re-renders can be lost under load: the bank or the template
+  // is chosen again until the editor opens.
+  const present = (xpath) =>
+    session.request("POST", "/elements", { using: "xpath", value: xpath }).then((found) => found[0]?.[elementKey], () => undefined);
+  await waitFor(
+    async () => {
+      if (await present(`//*[@id="job-amount"]`)) return true;
+      const card = (await present(button(template.name))) ?? (await present(button(bank.name)));
+      if (card) await session.request("POST", `/element/${card}/click`, {}).catch(() => undefined);
+      return undefined;
+    },
+    60_000,
+    "the cheque-job editor",
+  );
 }
 
 /** Fills in a schedule of `count` cheques; answers how long its table took to appear. */

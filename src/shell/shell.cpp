@@ -10,6 +10,7 @@
 #include "shell/asset_scheme.hpp"
 #include "shell/bridge_message.hpp"
 #include "shell/file_dialogs.hpp"
+#include "shell/graphics.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/page_script.hpp"
 
@@ -205,6 +206,12 @@ void run_shell(const ShellSettings& settings, CommandHandler handler, CommandHan
   const bool automation = hooks.allow_automation != nullptr;
   WebKitSettings* view_settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(view_settings, automation);
+  // On a software renderer, compositing through GL costs more than it saves: compiling its
+  // shaders alone held the window for over a second at the first print. Real graphics
+  // hardware keeps it.
+  if (gl_is_software_only()) {
+    webkit_settings_set_hardware_acceleration_policy(view_settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                             content_manager, "settings", view_settings, "is-controlled-by-automation",
                                             automation, nullptr));

@@ -107,6 +107,9 @@ describe("the chequebook list", () => {
     expect(onOpenChequebook).toHaveBeenCalledWith(
       expect.objectContaining({ id: "two", accountNumber: "ACC-two", bank: banks[1], template: templates["b-gulf"][0] }),
     );
+    // The press itself starts reading the chequebook's cheques for the entry's next number.
+    const chequeReads = host.calls.filter((call) => call.method === "GET" && call.url.pathname === "/api/app/general-cheques");
+    expect(chequeReads.map((call) => Object.fromEntries(call.url.searchParams))).toEqual([{ chequebookId: "two", page: "1", pageSize: "50" }]);
   });
 
   it("is the add form, without Back or Cancel, while there is no chequebook", async () => {

@@ -12,6 +12,7 @@ import { ErrorBox } from "../app/widgets/error-box.tsx";
 import { ChequebookCard, chequebookTitle } from "./chequebook-card.tsx";
 import { ChequebookForm } from "./chequebook-form.tsx";
 import { chequebooksQuery, type StoredChequebook } from "./chequebook-model.ts";
+import { chequebookChequesQuery } from "./general-cheque-queries.ts";
 import { errorText } from "../app/common/error-text.ts";
 import { invalidate } from "../app/common/query-keys.ts";
 
@@ -134,8 +135,12 @@ export function ChequebooksPage({
             chequebook={chequebook}
             // Handed on whole; a record without numbers is read as having no range. As a
             // transition, this page stays until the entry page has loaded, instead of a blank
-            // placeholder that React would hold for at least 300 ms.
-            onOpen={() => startTransition(() => onOpenChequebook(chequebook as Chequebook))}
+            // placeholder that React would hold for at least 300 ms. The entry's longest wait,
+            // reading every cheque of the chequebook, starts with the press, beside its code.
+            onOpen={() => {
+              void queryClient.prefetchQuery(chequebookChequesQuery(chequebook.id));
+              startTransition(() => onOpenChequebook(chequebook as Chequebook));
+            }}
             onEdit={() => setStep({ kind: "edit", chequebook })}
             onRemove={() => setRemoval(chequebook)}
           />

@@ -60,8 +60,7 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-function show(node: ReactNode) {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+function show(node: ReactNode, client = new QueryClient({ defaultOptions: { queries: { retry: false } } })) {
   render(<QueryClientProvider client={client}>{node}</QueryClientProvider>);
   return userEvent.setup();
 }
@@ -71,6 +70,7 @@ function showEntry(
   initialCheque: StoredGeneralCheque | null = null,
   onBack = vi.fn(),
   prepare: (host: FakeChequesHost) => void = () => {},
+  client?: QueryClient,
 ) {
   host = installChequesHost({ banks: [bank], templates: { "b-1": [template] }, cheques });
   prepare(host);
@@ -83,6 +83,7 @@ function showEntry(
       onSavePayee={vi.fn()}
       onBack={onBack}
     />,
+    client,
   );
   return { user, onBack };
 }
@@ -112,6 +113,16 @@ describe("the cheque number", () => {
     await user.click(screen.getByRole("button", { name: "Reset" }));
     await user.click(within(screen.getByRole("alertdialog")).getByRole("button", { name: "Reset" }));
     await waitFor(() => expect(numberTrigger()).toHaveTextContent("104"));
+  });
+
+  it("starts on a number from a fresh read when the list of an earlier visit is still kept", async () => {
+    // Another workstation used 102 to 105 since this chequebook was last open here.
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false, staleTime: 60_000 } } });
+    client.setQueryData(["general-cheques", "cb-1"], [100, 101].map((number) => stored(`g${number}`, { chequeNumber: number })));
+    const used = [100, 101, 102, 103, 104, 105].map((number) => stored(`g${number}`, { chequeNumber: number }));
+    showEntry(used, null, vi.fn(), () => {}, client);
+    await waitFor(() => expect(numberTrigger()).toHaveTextContent("106"));
+    expect(host.lists("/api/app/general-cheques")).toBe(1);
   });
 
   it("keeps a loaded cheque's own number choosable and picks none for one saved without", async () => {

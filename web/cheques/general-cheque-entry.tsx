@@ -150,8 +150,9 @@ function ChequeEntryForm({
   const range = chequeNumberRange(chequebook, listed);
   const cheques = useQuery(chequebookChequesQuery(chequebook.id));
   const used = useMemo(() => usedChequeNumbers(cheques.data ?? [], form.savedId), [cheques.data, form.savedId]);
-  // No suggestion before every page of the chequebook's cheques is in.
-  const suggestion = cheques.isSuccess ? suggestChequeNumber(range, used) : null;
+  // No suggestion before every page of the chequebook's cheques is in, and none from a
+  // list kept since an earlier visit while it is read again.
+  const suggestion = cheques.isSuccess && !cheques.isFetching ? suggestChequeNumber(range, used) : null;
 
   // A new cheque stands on the suggested number until one is picked ("No cheque number"
   // included); a loaded cheque keeps its own, also when it has none and after "Reset".

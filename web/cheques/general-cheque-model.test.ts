@@ -88,13 +88,86 @@ describe("the next cheque number", () => {
     expect(used.has(1)).toBe(true);
   });
 
-  it("counts a cheque that shifts into the next page while reading only once", async () => {
-    const answers = [
-      { cheques: [{ id: "x", chequeNumber: 1 }], pagination: { total: 51 } },
-      { cheques: [{ id: "x", chequeNumber: 1 }], pagination: { total: 51 } },
-    ];
-    const all = await listAllChequesOf("cb", async ({ page }) => answers[(page as number) - 1] as never);
-    expect(all).toEqual([{ id: "x", chequeNumber: 1 }]);
+  // A host whose page answers the test releases one by one, in any order, with writes
+  // between them; each answer is cut from the store as it stands when it is released.
+  function heldPages(initial: StoredGeneralCheque[]) {
+    let stored = [...initial];
+    const held: { page: number; answer: () => void }[] = [];
+    const listPage = ({ page, pageSize }: Record<string, unknown>) =>
+      new Promise<{ cheques: StoredGeneralCheque[]; pagination: never }>((resolve) => {
+        const from = ((page as number) - 1) * (pageSize as number);
+        held.push({
+          page: page as number,
+          answer: () => resolve({ cheques: stored.slice(from, from + (pageSize as number)), pagination: { total: stored.length } as never }),
+        });
+      });
+    return {
+      listPage,
+      // Waits until these pages are asked for, then answers them in the order given.
+      answer: async (...pages: number[]) => {
+        await vi.waitFor(() => expect(held.map((each) => each.page)).toEqual(expect.arrayContaining(pages)), { timeout: 10_000 });
+        for (const page of pages) held.splice(held.findIndex((each) => each.page === page), 1)[0].answer();
+      },
+      write: (change: (cheques: StoredGeneralCheque[]) => StoredGeneralCheque[]) => {
+        stored = change(stored);
+      },
+      stored: () => stored,
+    };
+  }
+
+  // 120 cheques, newest first; the one at position 99 (the last of page 2) holds the highest
+  // number, so losing it between the pages would offer a used number.
+  const bookOf120 = () =>
+    Array.from({ length: 120 }, (_, index) => ({ id: `g${index}`, chequebookId: "cb", chequeNumber: index === 99 ? 500 : 120 - index }) as StoredGeneralCheque);
+  const newest = { id: "new", chequebookId: "cb", chequeNumber: 121 } as StoredGeneralCheque;
+
+  it.each([
+    {
+      name: "a cheque saved after page 3 is answered and before page 2",
+      disturb: async (host: ReturnType<typeof heldPages>) => {
+        await host.answer(3);
+        host.write((cheques) => [newest, ...cheques]);
+        await host.answer(2);
+      },
+    },
+    {
+      name: "a cheque deleted from page 1 before pages 2 and 3 are answered",
+      disturb: async (host: ReturnType<typeof heldPages>) => {
+        host.write((cheques) => cheques.filter((each) => each.id !== "g10"));
+        await host.answer(3, 2);
+      },
+    },
+    {
+      name: "an edited cheque moving from page 2 to the head while pages 2 and 3 are read",
+      disturb: async (host: ReturnType<typeof heldPages>) => {
+        host.write((cheques) => [cheques[99], ...cheques.filter((_, index) => index !== 99)]);
+        await host.answer(2, 3);
+      },
+    },
+  ])("reads the pages again after $name, so no used number is lost", async ({ disturb }) => {
+    const host = heldPages(bookOf120());
+    const all = listAllChequesOf("cb", host.listPage);
+    await host.answer(1);
+    await disturb(host);
+    // The second pass meets no write, pages answered out of order.
+    await host.answer(1);
+    await host.answer(3, 2);
+    const read = await all;
+    expect(read.map((each) => each.id).sort()).toEqual(host.stored().map((each) => each.id).sort());
+    expect(suggestChequeNumber(range(1, 1000), usedChequeNumbers(read, null))).toBe(501);
+  });
+
+  it("stops after a few passes while writes never let up, with every cheque of the last pass once", async () => {
+    const host = heldPages(bookOf120());
+    const all = listAllChequesOf("cb", host.listPage);
+    for (let pass = 0; pass < 3; pass += 1) {
+      await host.answer(1);
+      host.write((cheques) => [{ ...newest, id: `new-${pass}` }, ...cheques]);
+      await host.answer(2, 3);
+    }
+    const read = await all;
+    expect(new Set(read.map((each) => each.id)).size).toBe(read.length);
+    expect(read.map((each) => each.id)).toContain("g99");
   });
 
   it.each([

@@ -14,26 +14,47 @@ export interface ChequeListAnswer {
 // The host's largest page.
 export const largestPageSize = 50;
 
+// How often the pages are read again while writes keep moving cheques between them.
+const readAttempts = 3;
+
 type ListPage = (filters: Record<string, unknown>) => Promise<Partial<ChequeListAnswer>>;
 
 const chequesOf = (answer: Partial<ChequeListAnswer>) => (Array.isArray(answer.cheques) ? answer.cheques : []);
+const totalOf = (answer: Partial<ChequeListAnswer>) => answer.pagination?.total ?? 0;
 
-// Every cheque of one chequebook, so that no number in use is ever suggested again: the
-// first page tells how many pages there are, the others are read side by side. A cheque
-// saved meanwhile can shift into the next page; it is counted once.
-export async function listAllChequesOf(chequebookId: string, listPage: ListPage = listGeneralCheques): Promise<StoredGeneralCheque[]> {
+// One pass over the pages: the first tells how many there are, the others are read side by
+// side. The pass is whole when every page saw the same total and the distinct cheques are
+// that many: a cheque saved, deleted or moved to the head (an edit renews its creation
+// time) between two page reads changes the total or shows one cheque twice, and may have
+// hidden another between the pages.
+async function readEveryPage(chequebookId: string, listPage: ListPage) {
   const read = (page: number) => listPage({ chequebookId, page, pageSize: largestPageSize });
   const first = await read(1);
-  const totalPages = Math.max(1, Math.ceil((first.pagination?.total ?? 0) / largestPageSize));
+  const total = totalOf(first);
+  const totalPages = Math.max(1, Math.ceil(total / largestPageSize));
   const rest = await Promise.all(Array.from({ length: totalPages - 1 }, (_, index) => read(index + 2)));
+  const answers = [first, ...rest];
   const byId = new Map<string, StoredGeneralCheque>();
-  for (const cheque of [first, ...rest].flatMap(chequesOf)) byId.set(cheque.id, cheque);
-  return [...byId.values()];
+  for (const cheque of answers.flatMap(chequesOf)) byId.set(cheque.id, cheque);
+  const whole = answers.every((answer) => totalOf(answer) === total) && byId.size === total;
+  return { cheques: [...byId.values()], whole };
 }
 
+// Every cheque of one chequebook, so that no number in use is ever suggested again. A pass
+// that writes disturbed is read again; when writes never let up, the last pass (every
+// cheque it saw once) is the answer.
+export async function listAllChequesOf(chequebookId: string, listPage: ListPage = listGeneralCheques): Promise<StoredGeneralCheque[]> {
+  for (let attempt = 1; ; attempt += 1) {
+    const pass = await readEveryPage(chequebookId, listPage);
+    if (pass.whole || attempt === readAttempts) return pass.cheques;
+  }
+}
+
+// Read afresh each time the entry opens: another workstation may have used numbers since.
 export function chequebookChequesQuery(chequebookId: string) {
   return queryOptions({
     queryKey: queryKeys.chequebookCheques(chequebookId),
     queryFn: () => listAllChequesOf(chequebookId),
+    staleTime: 0,
   });
 }

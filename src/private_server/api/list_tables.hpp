@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "private_server/api/paged_lists.hpp"
+#include "private_server/api/text_search.hpp"
 #include "private_server/database/stored_records.hpp"
 
 namespace tolvane::private_server {
@@ -74,10 +75,10 @@ struct TextBlock {
   }
 };
 
-// Whether `term` occurs within the span of a row's text; an empty term occurs everywhere.
+// Whether `term` occurs within the span of a row's text (one short text: a scan for the
+// term's first byte does well); an empty term occurs everywhere.
 inline bool span_contains(const char* row_text, TextSpan span, std::string_view term) {
-  if (term.empty()) return true;
-  return memmem(row_text + span.begin, span.size, term.data(), term.size()) != nullptr;
+  return std::string_view(row_text + span.begin, span.size).find(term) != std::string_view::npos;
 }
 
 // Whether a lowered search term occurs in one of a record's search texts, given their joined
@@ -86,9 +87,7 @@ template <class LoweredTexts>
 bool search_in(std::string_view joined, std::string_view term, LoweredTexts&& lowered_texts) {
   if (term.empty()) return true;
   // A match holds no NUL byte, so it lies inside one of the joined texts.
-  if (term.find('\0') == std::string_view::npos) {
-    return memmem(joined.data(), joined.size(), term.data(), term.size()) != nullptr;
-  }
+  if (term.find('\0') == std::string_view::npos) return text_contains(joined, term);
   return search_finds(lowered_texts(), term);
 }
 

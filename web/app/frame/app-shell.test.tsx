@@ -1,15 +1,16 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
-import { useState } from "react";
+import { lazy, startTransition, useState } from "react";
 import { QueryClient } from "@tanstack/react-query";
 import type { FramePages, FrameScreens, FrameServices, HostServices, PayeeServices, ValidationAnswer } from "./frame-contract.ts";
 import { catalogSyncEvent, hostAvailableEvent, hostUnavailableEvent, raiseFrameEvent, registrationInvalidatedEvent } from "./frame-events.ts";
-import type { Payee } from "../common/records.ts";
+import type { Chequebook, Payee } from "../common/records.ts";
 import { getRuntimeConfig, runtimeConfigKey, saveRuntimeConfig } from "../services/runtime-config.ts";
 import { Toaster } from "./toaster.tsx";
 import { loadWorkspaceProfile, saveWorkspaceProfile, workspaceProfileKey } from "../services/workspace-profile.ts";
 import { blankPages, blankScreens } from "../test-support/frame-stand-ins.ts";
 import { renderAppRoot } from "../test-support/render-app-root.tsx";
+import { loadSidebar } from "./deferred-sidebar.ts";
 
 interface Deferred<T> {
   promise: Promise<T>;
@@ -114,6 +115,11 @@ function storeWorkstation(kind: "private" | "cloud" = "private", address = "http
 const loading = () => screen.queryByRole("status", { name: "Loading" });
 const frame = () => document.querySelector<HTMLElement>('[data-slot="app-frame"]');
 
+// The window fetches the sidebar after its first frame; here it is in before the tests.
+beforeAll(async () => {
+  await loadSidebar();
+});
+
 beforeEach(() => {
   localStorage.clear();
   vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval", "Date"] });
@@ -180,6 +186,31 @@ describe("start-up", () => {
     await flush();
     expect(screen.getByRole("heading", { name: "Your Chequebooks" })).toBeInTheDocument();
     expect(document.querySelector('[aria-current="page"]')).toHaveTextContent("Print Cheques");
+  });
+});
+
+describe("opening a page whose code is still loading", () => {
+  it("keeps the page shown until the opened one can draw, instead of a blank view", async () => {
+    saveWorkspaceProfile({ deviceId: "g", appType: "GENERAL" });
+    const entryCode = deferred<{ default: FramePages["GeneralChequeEntry"] }>();
+    setup({
+      host: { startupConnect: vi.fn(async () => validated({ deviceId: "g", appType: "GENERAL" })) },
+      pages: {
+        ChequebooksPage: ({ onOpenChequebook }) => (
+          <button onClick={() => startTransition(() => onOpenChequebook({ id: "cb-1" } as Chequebook))}>Open Classic</button>
+        ),
+        GeneralChequeEntry: lazy(() => entryCode.promise),
+      },
+    });
+    await flush();
+    fireEvent.click(screen.getByRole("button", { name: "Open Classic" }));
+    await flush();
+    expect(screen.getByRole("button", { name: "Open Classic" })).toBeInTheDocument();
+
+    entryCode.resolve({ default: ({ chequebook }) => <h1>Entry of {chequebook?.id}</h1> });
+    await flush();
+    expect(screen.getByRole("heading", { name: "Entry of cb-1" })).toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: "Open Classic" })).toBeNull();
   });
 });
 

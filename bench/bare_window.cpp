@@ -1,9 +1,12 @@
 // The peer of the first-start benchmark: a bare GTK window with one WebKit view showing the
-// page named by BARE_WINDOW_URL, nothing else. Drivable by WebKitWebDriver like the test build.
+// page named by BARE_WINDOW_URL, nothing else but the program's own compositing choice, so
+// the two windows draw alike. Drivable by WebKitWebDriver like the test build.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdlib>
+
+#include "shell/graphics.hpp"
 
 namespace {
 
@@ -20,8 +23,13 @@ int main(int argc, char** argv) {
   const char* url = std::getenv("BARE_WINDOW_URL");
   WebKitWebContext* context = webkit_web_context_new();
   webkit_web_context_set_automation_allowed(context, TRUE);
-  auto* view = WEBKIT_WEB_VIEW(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "is-controlled-by-automation", TRUE, nullptr));
+  WebKitSettings* settings = webkit_settings_new();
+  if (tolvane::shell::gl_is_software_only()) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
+                                            "is-controlled-by-automation", TRUE, nullptr));
+  g_object_unref(settings);
   g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1200, 800);

@@ -90,6 +90,22 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// The bytes of every stored general-cheque payload.
+size_t stored_payload_bytes(const std::filesystem::path& file) {
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(raw,
+                     "SELECT SUM(LENGTH(payload_json)) FROM private_resources "
+                     "WHERE resource_type = 'general-cheque' AND deleted_at IS NULL",
+                     -1, &statement, nullptr);
+  size_t bytes = 0;
+  if (sqlite3_step(statement) == SQLITE_ROW) bytes = static_cast<size_t>(sqlite3_column_int64(statement, 0));
+  sqlite3_finalize(statement);
+  sqlite3_close(raw);
+  return bytes;
+}
+
 bool page(const ApiState& state, const QueryPairs& pairs) {
   Headers headers;
   headers.fields = {{"X-Device-Id", device}, {"Host", "127.0.0.1:3584"}};
@@ -158,17 +174,7 @@ int main(int argc, char** argv) {
     std::printf("%d general cheques of %zu bytes each written in %.0f ms\n", record_count,
                 tolvane::support::to_compact_json(general_cheque(0)).size(), ms_since(write_start));
   }
-  size_t stored_bytes = 0;
-  {
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(raw, "SELECT SUM(LENGTH(payload_json)) FROM private_resources WHERE resource_type = 'general-cheque'",
-                       -1, &statement, nullptr);
-    if (sqlite3_step(statement) == SQLITE_ROW) stored_bytes = static_cast<size_t>(sqlite3_column_int64(statement, 0));
-    sqlite3_finalize(statement);
-    sqlite3_close(raw);
-  }
+  const size_t stored_bytes = stored_payload_bytes(file);
   const double raw_ms = raw_read_ms(file, RawRead::ordered);
   const double unordered_ms = raw_read_ms(file, RawRead::unordered);
   const double raw_parse_ms = raw_read_ms(file, RawRead::ordered_and_parsed);
@@ -198,6 +204,7 @@ int main(int argc, char** argv) {
               kept_bytes / static_cast<double>(stored_bytes), static_cast<double>(stored_bytes) / (1 << 20));
 
   // Steady pages, and the same pages each right after one write.
+  const double heap_before_lists = heap_in_use();
   auto database = Database::initialize(data_dir);
   if (!database) return 1;
   const ApiState state{*database, data_dir / "assets", Clock::now()};
@@ -225,6 +232,11 @@ int main(int argc, char** argv) {
     std::printf("filtered page (rotating mix of %zu): median %.2f ms; right after a write: median %.2f ms = "
                 "%+.2f ms (target < 5 ms at 10,000, < 20 ms at 100,000)\n",
                 page_queries.size(), steady_ms, written_ms, written_ms - steady_ms);
+    const double kept_after_writes = heap_in_use() - heap_before_lists;
+    const auto stored_after_writes = static_cast<double>(stored_payload_bytes(file));
+    std::printf("memory the lists keep after those %d writes: %.1f MB = %.2f x the %.1f MB stored (target <= 2 x)\n",
+                runs * 5, kept_after_writes / (1 << 20), kept_after_writes / stored_after_writes,
+                stored_after_writes / (1 << 20));
   }
   std::error_code ignored;
   std::filesystem::remove_all(data_dir, ignored);

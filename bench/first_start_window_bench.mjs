@@ -17,9 +17,13 @@ const { launchApp, makeUserFolders, waitFor } = await typeScriptModule(join(root
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// In the page: when its first content was painted, on the wall clock, and from its navigation.
+// In the page: when its first content was painted, on the wall clock and from its navigation,
+// and from its navigation the steps before: the document parsed, its deferred scripts run
+// (the front end's module, which renders the first screen, runs before the latter).
 const firstContent = `const paint = performance.getEntriesByType("paint").find((entry) => entry.name === "first-contentful-paint");
-  return paint ? { at: performance.timeOrigin + paint.startTime, sinceNavigation: paint.startTime } : null;`;
+  const navigation = performance.getEntriesByType("navigation")[0];
+  return paint ? { at: performance.timeOrigin + paint.startTime, sinceNavigation: paint.startTime,
+    parsed: navigation.domInteractive, scriptsRun: navigation.domContentLoadedEventStart } : null;`;
 
 async function launchToFirstContent(env, binary) {
   const folders = makeUserFolders();
@@ -28,7 +32,7 @@ async function launchToFirstContent(env, binary) {
   try {
     const paint = await waitFor(async () => (await app.session.execute(firstContent)) ?? undefined, 30_000, "the first content");
     const html = await app.session.execute("return document.documentElement.outerHTML");
-    return { fromLaunch: paint.at - launched, sinceNavigation: paint.sinceNavigation, html };
+    return { ...paint, fromLaunch: paint.at - launched, html };
   } finally {
     await app.stop();
     folders.remove();
@@ -73,4 +77,7 @@ console.log(`  ratio ${ratio("fromLaunch").toFixed(2)} (target <= 1.3)`);
 console.log(line("program, from its navigation", program, "sinceNavigation"));
 console.log(line("bare window, from its navigation", bare, "sinceNavigation"));
 console.log(`  ratio ${ratio("sinceNavigation").toFixed(2)}`);
+const steps = (runs) => ["parsed", "scriptsRun", "sinceNavigation"].map((key) => median(runs.map((run) => run[key])).toFixed(0)).join(" / ");
+console.log(`steps from navigation, document parsed / scripts run / first content: program ${steps(program)} ms, bare ${steps(bare)} ms`);
+console.log(`first content from launch, every run: program ${program.map((run) => run.fromLaunch.toFixed(0)).join(" ")}; bare ${bare.map((run) => run.fromLaunch.toFixed(0)).join(" ")}`);
 console.log(`static page: ${page.characters} characters of markup`);

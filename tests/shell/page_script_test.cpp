@@ -106,6 +106,44 @@ TEST(PageSizeReader, TakesTheLastPrintPageSizeOrA4) {
   g_object_unref(context);
 }
 
+TEST(PageSizeReader, TakesTheActiveDecksOwnPaperAheadOfThePageRules) {
+  // Elements as attribute maps, found by a selector of [name] and [name="value"] parts.
+  constexpr const char* dom_model = R"js(
+    var elements = [];
+    document.querySelector = (selector) => {
+      const parts = [...selector.matchAll(/\[([\w-]+)(?:="([^"]*)")?\]/g)];
+      const found = elements.find((attributes) =>
+        parts.every(([, name, value]) => name in attributes && (value === undefined || attributes[name] === value)));
+      return found ? { getAttribute: (name) => (name in found ? found[name] : null) } : null;
+    };
+  )js";
+  struct Case {
+    std::string elements;
+    PageSize expected;
+  };
+  const std::string sheets = R"s([sheet("", [page("200mm 90mm")])])s";
+  const std::vector<Case> cases{
+      {"[]", {200, 90}},
+      {R"s([{ "data-print-active": "true", "data-page-size": "148.17mm 62.97mm" }])s", {148.17, 62.97}},
+      {R"s([{ "data-print-active": "true", "data-page-size": "A5 landscape" }])s", {210, 148}},
+      // a deck not printing now, or one whose paper does not parse, leaves it to the rules
+      {R"s([{ "data-print-active": "false", "data-page-size": "148mm 63mm" }])s", {200, 90}},
+      {R"s([{ "data-print-active": "true", "data-page-size": "10furlongs 5mm" }])s", {200, 90}},
+      {R"s([{ "data-print-active": "true" }])s", {200, 90}},
+      {R"s([{ "data-print-active": "false", "data-page-size": "148mm 63mm" },
+             { "data-print-active": "true", "data-page-size": "100mm 50mm" }])s",
+       {100, 50}},
+  };
+  JSCContext* context = new_context();
+  g_object_unref(jsc_context_evaluate(context, css_model, -1));
+  g_object_unref(jsc_context_evaluate(context, dom_model, -1));
+  for (const auto& c : cases) {
+    g_object_unref(jsc_context_evaluate(context, ("elements = " + c.elements + ";").c_str(), -1));
+    EXPECT_EQ(page_size_for(context, sheets), c.expected) << c.elements;
+  }
+  g_object_unref(context);
+}
+
 std::string evaluate_to_text(JSCContext* context, const std::string& code) {
   JSCValue* value = jsc_context_evaluate(context, code.c_str(), -1);
   if (JSCException* exception = jsc_context_get_exception(context)) {

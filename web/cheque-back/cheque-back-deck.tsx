@@ -4,7 +4,7 @@
 import { useState } from "react";
 import { createPortal } from "react-dom";
 import { printLayout, type GeometryTemplate } from "../printing/cheque-geometry.ts";
-import { chequeStageStyle, pageSizeRule, printSheetStyle } from "../printing/print-deck.tsx";
+import { chequeStageStyle, DeckPageRule, deckPageSize, printSheetStyle } from "../printing/print-deck.tsx";
 import { loadPrintPreferences } from "../print-preferences/print-preferences.ts";
 import "../printing/print-rules.css";
 
@@ -31,9 +31,10 @@ export function BacksidePrintDeck({ template, printCount, imageUrl, isActive }: 
       data-print-deck-root="true"
       data-print-deck-settled={ready}
       data-print-deck-ready={ready}
+      data-page-size={deckPageSize(layout.pageWidthMm, layout.pageHeightMm)}
     >
       {/* Only while printing, so no other print of the page takes this paper size. */}
-      {isActive && <style media="print">{pageSizeRule(layout.pageWidthMm, layout.pageHeightMm)}</style>}
+      {isActive && <DeckPageRule pageWidthMm={layout.pageWidthMm} pageHeightMm={layout.pageHeightMm} />}
       {Array.from({ length: printCount }, (_, index) => (
         <div
           key={index}

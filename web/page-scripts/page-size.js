@@ -1,6 +1,6 @@
-// Reads the paper size from the page's print style: the last valid size of an @page rule
-// (without a page selector) whose style sheet and media blocks apply to print, else A4
-// portrait, as { widthMm, heightMm }. The print route sends it to the shell, which sets up
+// Reads the paper size: the one the active print deck names in its data-page-size (an
+// @page size), else the last valid size of an @page rule (without a page selector) whose
+// style sheet and media blocks apply to print, else A4 portrait, as { widthMm, heightMm }. The print route sends it to the shell, which sets up
 // the paper itself because WebKit ignores @page sizes. The shell calls it by name.
 /* exported pageSize */
 function pageSize() {
@@ -55,6 +55,11 @@ function pageSize() {
     const match = /(?:^|[;{\s])size\s*:\s*([^;}!]+)/i.exec(rule.cssText || "");
     return match ? match[1] : "";
   };
+  // A deck names its paper on itself: adding or removing an @page rule makes WebKit restyle
+  // the whole page, which beside a long cheque job held the window at each end of a print.
+  const deck = document.querySelector && document.querySelector('[data-print-active="true"][data-page-size]');
+  const declared = deck && parseSize(deck.getAttribute("data-page-size"));
+  if (declared) return { widthMm: declared[0], heightMm: declared[1] };
   let chosen = null;
   const visit = (rules) => {
     for (const rule of Array.from(rules || [])) {

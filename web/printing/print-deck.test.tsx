@@ -80,11 +80,27 @@ describe("print deck", () => {
     expect(style.tagName).toBe("STYLE");
     expect(style.media).toBe("print");
     expect(style.textContent).toBe("@page { size: 210mm 297mm; margin: 0; }");
+    expect(element.dataset.pageSize).toBe("210mm 297mm");
     expect(pages()).toHaveLength(3);
     for (const page of pages()) {
       expect(page.style.width).toBe("210mm");
     }
     expect(raster.mock.calls.map(([, c]) => c.id)).toEqual(["repeat-0", "repeat-1", "repeat-2"]);
+  });
+
+  it("in the desktop shell names its paper on itself and adds no page rule, which would restyle the whole page", async () => {
+    const shell = window as { webkit?: unknown };
+    shell.webkit = { messageHandlers: { tolvane: { postMessage: vi.fn() } } };
+    try {
+      showDeck("all");
+      pending.forEach((call, index) => call.resolve(`blob:page-${index}`));
+      await settled();
+      expect(deck()!.dataset.pageSize).toBe("210mm 297mm");
+      expect(deck()!.querySelector("style")).toBeNull();
+      expect(pages()).toHaveLength(3);
+    } finally {
+      delete shell.webkit;
+    }
   });
 
   it("renders one cheque without its background, with its visibility map and no preferences", async () => {

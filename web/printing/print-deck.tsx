@@ -11,6 +11,7 @@ import { deckSettleTimeoutMs } from "./print-sequence.ts";
 import { pagesAtOnce, paintPrintPage, releasePrintPage, startPrintPainters } from "./raster-pool.ts";
 import { cssPixelsPerInch } from "../app/cheque-maths/line-fit.ts";
 import { useKeyedValue } from "../app/common/use-keyed-value.ts";
+import { isDesktopShell } from "../app/services/bridge.ts";
 import { loadPrintPreferences, type PrintPreferences } from "../print-preferences/print-preferences.ts";
 import "./print-rules.css";
 
@@ -51,9 +52,19 @@ export function chequeRequestKey(
   });
 }
 
-/** The page rule the printer takes its paper size from. */
-export function pageSizeRule(pageWidthMm: number, pageHeightMm: number): string {
-  return `@page { size: ${pageWidthMm}mm ${pageHeightMm}mm; margin: 0; }`;
+/** A deck's paper as its `data-page-size`, which the desktop shell prints on while the deck is active. */
+export function deckPageSize(pageWidthMm: number, pageHeightMm: number): string {
+  return `${pageWidthMm}mm ${pageHeightMm}mm`;
+}
+
+/**
+ * The page rule of a deck, in a browser only: the desktop shell takes the paper from the
+ * deck's `data-page-size`, because adding or removing an @page rule makes WebKit restyle the
+ * whole page, which beside a long cheque job held the window at each end of a print.
+ */
+export function DeckPageRule({ pageWidthMm, pageHeightMm }: { pageWidthMm: number; pageHeightMm: number }) {
+  if (isDesktopShell()) return null;
+  return <style media="print">{`@page { size: ${deckPageSize(pageWidthMm, pageHeightMm)}; margin: 0; }`}</style>;
 }
 
 // One pixel short of the sheet: a page exactly as tall as the paper spills a blank sheet.
@@ -328,8 +339,9 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
         data-print-deck-root="true"
         data-print-deck-settled={String(settled)}
         data-print-deck-ready={String(ready)}
+        data-page-size={deckPageSize(layout.pageWidthMm, layout.pageHeightMm)}
       >
-        <style media="print">{pageSizeRule(layout.pageWidthMm, layout.pageHeightMm)}</style>
+        <DeckPageRule pageWidthMm={layout.pageWidthMm} pageHeightMm={layout.pageHeightMm} />
         {targets.map((cheque, index) => {
           const image = current?.images[index];
           if (image === undefined && !fallbackDue) return null;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "private_server/api/paged_lists.hpp"
+#include "private_server/api/text_search.hpp"
 #include "private_server/database/stored_records.hpp"
 
 namespace tolvane::private_server {
@@ -57,27 +58,38 @@ struct RowText {
   uint32_t size = 0;
 };
 
+// Makes room for `more` elements past the end, growing by an eighth rather than doubling:
+// a table's block and rows are most of the memory it keeps, so the first write after a
+// build must not double them.
+template <class Container>
+void make_room(Container& container, size_t more) {
+  if (container.size() + more > container.capacity()) {
+    container.reserve(container.size() + more + container.size() / 8);
+  }
+}
+
 // The texts of a table's rows side by side in one block, laid out in row order, so a filtered
 // scan reads memory front to back rather than one heap block per record. A write adds its
 // row's text at the end and leaves the text of the row it replaces as waste; once the waste
 // passes a quarter of the block, the block is laid out again in row order.
 struct TextBlock {
-  std::string bytes;
+  std::vector<char> bytes;  // a vector, as it reserves what it is asked for (a string doubles)
   size_t waste = 0;
 
   const char* data(RowText text) const { return bytes.data() + text.at; }
   std::string_view view(RowText text, TextSpan span) const { return {data(text) + span.begin, span.size}; }
   RowText add(std::string_view text) {
+    make_room(bytes, text.size());
     const RowText added{bytes.size(), static_cast<uint32_t>(text.size())};
-    bytes += text;
+    bytes.insert(bytes.end(), text.begin(), text.end());
     return added;
   }
 };
 
-// Whether `term` occurs within the span of a row's text; an empty term occurs everywhere.
+// Whether `term` occurs within the span of a row's text (one short text: a scan for the
+// term's first byte does well); an empty term occurs everywhere.
 inline bool span_contains(const char* row_text, TextSpan span, std::string_view term) {
-  if (term.empty()) return true;
-  return memmem(row_text + span.begin, span.size, term.data(), term.size()) != nullptr;
+  return std::string_view(row_text + span.begin, span.size).find(term) != std::string_view::npos;
 }
 
 // Whether a lowered search term occurs in one of a record's search texts, given their joined
@@ -86,9 +98,7 @@ template <class LoweredTexts>
 bool search_in(std::string_view joined, std::string_view term, LoweredTexts&& lowered_texts) {
   if (term.empty()) return true;
   // A match holds no NUL byte, so it lies inside one of the joined texts.
-  if (term.find('\0') == std::string_view::npos) {
-    return memmem(joined.data(), joined.size(), term.data(), term.size()) != nullptr;
-  }
+  if (term.find('\0') == std::string_view::npos) return text_contains(joined, term);
   return search_finds(lowered_texts(), term);
 }
 
@@ -188,6 +198,7 @@ void apply_change(RowTable<Row>& table, const RecordChange& change, Number&& num
     const auto& draft = *static_cast<const RowDraft<Row>*>(change.added_fields.get());
     const std::string_view created_at = std::string_view(draft.text).substr(draft.row.created.begin, draft.row.created.size);
     const size_t at = row_position(table, *change.added, created_at);
+    make_room(table.rows, 1);
     Row& row = *table.rows.insert(table.rows.begin() + static_cast<ptrdiff_t>(at), draft.row);
     row.record = change.added;
     row.text = table.texts.add(draft.text);

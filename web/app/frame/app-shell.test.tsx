@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { lazy, startTransition, useState } from "react";
 import { QueryClient } from "@tanstack/react-query";
@@ -10,6 +10,7 @@ import { Toaster } from "./toaster.tsx";
 import { loadWorkspaceProfile, saveWorkspaceProfile, workspaceProfileKey } from "../services/workspace-profile.ts";
 import { blankPages, blankScreens } from "../test-support/frame-stand-ins.ts";
 import { renderAppRoot } from "../test-support/render-app-root.tsx";
+import { loadSidebar } from "./deferred-sidebar.ts";
 
 interface Deferred<T> {
   promise: Promise<T>;
@@ -113,6 +114,11 @@ function storeWorkstation(kind: "private" | "cloud" = "private", address = "http
 
 const loading = () => screen.queryByRole("status", { name: "Loading" });
 const frame = () => document.querySelector<HTMLElement>('[data-slot="app-frame"]');
+
+// The window fetches the sidebar after its first frame; here it is in before the tests.
+beforeAll(async () => {
+  await loadSidebar();
+});
 
 beforeEach(() => {
   localStorage.clear();

@@ -15,12 +15,12 @@ import { useFrameServices } from "./frame-services.tsx";
 import { hostAddressToBaseUrl } from "../services/host-address.ts";
 import { LeaveGuardProvider, useLeaveGuardHost } from "./leave-guard.tsx";
 import { LoadingScreen } from "./loading-screen.tsx";
+import { useDeferredSidebar } from "./deferred-sidebar.ts";
 import type { ViewId } from "./navigation.ts";
 import type { PayeeValues } from "../common/records.ts";
 import { errorText } from "../common/error-text.ts";
 import { getRuntimeConfig, isPrivateLocal, saveRuntimeConfig } from "../services/runtime-config.ts";
 import { initialShellState, shellReducer } from "./shell-state.ts";
-import { AppSidebar } from "../sidebar/app-sidebar.tsx";
 import { TestBadge } from "./test-badge.tsx";
 import { RenderFaultBoundary } from "./render-fault-boundary.tsx";
 import { renderView, type ViewCallbacks } from "./view-switch.tsx";
@@ -250,42 +250,45 @@ export function AppShell() {
   );
 
   const { UpdateDialog, CatalogSyncToast, WorkspaceSetupScreen, PrivateHostUnavailableScreen } = screens;
+  const AppSidebar = useDeferredSidebar(state.profile !== null && !state.isValidating);
+  // While the host is cut off the frame stays mounted, hidden, so the page
+  // and its unsaved input are still there when the host answers again.
+  const cutOff = state.profile?.deploymentMode === "private" && state.isHostUnavailable;
   let content: ReactNode;
-  if (state.isValidating) {
+  if (state.isValidating || (state.profile && !AppSidebar && !cutOff)) {
     content = <LoadingScreen />;
   } else if (!state.profile) {
     content = <WorkspaceSetupScreen message={state.signOutMessage} onRegistered={onRegistered} />;
   } else {
-    // While the host is cut off the frame stays mounted, hidden, so the page
-    // and its unsaved input are still there when the host answers again.
-    const cutOff = state.profile.deploymentMode === "private" && state.isHostUnavailable;
     const config = getRuntimeConfig();
     content = (
       <>
-        <div
-          data-slot="app-frame"
-          className="theme-app-shell flex h-svh flex-col overflow-hidden bg-background text-foreground md:flex-row"
-          hidden={cutOff}
-          inert={cutOff}
-        >
-          <AppSidebar activeView={state.activeView} appType={state.profile.appType} onNavigate={onNavigate} />
-          <div className="flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
-            <div
-              data-slot="app-main"
-              className="app-scroll-region min-h-0 min-w-0 flex-1 overflow-x-hidden overflow-y-auto"
-            >
-              <LeaveGuardProvider guard={leaveGuard}>
-                {/* One lasting boundary around every page: a page opened in a transition keeps
-                    the one shown until its code is in. A boundary mounted anew would show its
-                    empty fallback at once and hold the new page back for React's 300 ms. */}
-                <Suspense fallback={null}>
-                  {/* Keyed by view: choosing another page in the sidebar leaves a failed one behind. */}
-                  <RenderFaultBoundary key={state.activeView}>{renderView(state, state.profile, pages, callbacks)}</RenderFaultBoundary>
-                </Suspense>
-              </LeaveGuardProvider>
+        {AppSidebar && (
+          <div
+            data-slot="app-frame"
+            className="theme-app-shell flex h-svh flex-col overflow-hidden bg-background text-foreground md:flex-row"
+            hidden={cutOff}
+            inert={cutOff}
+          >
+            <AppSidebar activeView={state.activeView} appType={state.profile.appType} onNavigate={onNavigate} />
+            <div className="flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
+              <div
+                data-slot="app-main"
+                className="app-scroll-region min-h-0 min-w-0 flex-1 overflow-x-hidden overflow-y-auto"
+              >
+                <LeaveGuardProvider guard={leaveGuard}>
+                  {/* One lasting boundary around every page: a page opened in a transition keeps
+                      the one shown until its code is in. A boundary mounted anew would show its
+                      empty fallback at once and hold the new page back for React's 300 ms. */}
+                  <Suspense fallback={null}>
+                    {/* Keyed by view: choosing another page in the sidebar leaves a failed one behind. */}
+                    <RenderFaultBoundary key={state.activeView}>{renderView(state, state.profile, pages, callbacks)}</RenderFaultBoundary>
+                  </Suspense>
+                </LeaveGuardProvider>
+              </div>
             </div>
           </div>
-        </div>
+        )}
         {cutOff && (
           <PrivateHostUnavailableScreen
             key={config.apiBaseUrl}

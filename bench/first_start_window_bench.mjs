@@ -32,7 +32,7 @@ async function launchToFirstContent(env, binary) {
   try {
     const paint = await waitFor(async () => (await app.session.execute(firstContent)) ?? undefined, 30_000, "the first content");
     const html = await app.session.execute("return document.documentElement.outerHTML");
-    return { ...paint, fromLaunch: paint.at - launched, html };
+    return { ...paint, fromLaunch: paint.at - launched, fromStart: paint.at - app.startedAt, html };
   } finally {
     await app.stop();
     folders.remove();
@@ -74,6 +74,10 @@ console.log(`First content, medians of ${rounds} alternating launches (load aver
 console.log(line("program, from launch", program, "fromLaunch"));
 console.log(line("bare window with the same screen, from launch", bare, "fromLaunch"));
 console.log(`  ratio ${ratio("fromLaunch").toFixed(2)} (target <= 1.3)`);
+// The same without the driver's own start, which both launches share.
+console.log(line("program, from its start by the driver", program, "fromStart"));
+console.log(line("bare window, from its start by the driver", bare, "fromStart"));
+console.log(`  ratio ${ratio("fromStart").toFixed(2)}`);
 console.log(line("program, from its navigation", program, "sinceNavigation"));
 console.log(line("bare window, from its navigation", bare, "sinceNavigation"));
 console.log(`  ratio ${ratio("sinceNavigation").toFixed(2)}`);

@@ -53,8 +53,9 @@ export function makeUserFolders(): { env: Record<string, string>; dataDir: strin
   };
 }
 
-// `hostUrl` is the program's own Private host, "http://127.0.0.1:<port>" without a slash.
-export type RunningApp = { session: Session; hostUrl: string; stop(): Promise<void> };
+// `hostUrl` is the program's own Private host, "http://127.0.0.1:<port>" without a slash;
+// `startedAt` is when the driver was asked to start the program (ms since the epoch).
+export type RunningApp = { session: Session; hostUrl: string; startedAt: number; stop(): Promise<void> };
 
 export const privateHostPortVariable = "TOLVANE_TEST_PRIVATE_HOST_PORT";
 
@@ -98,6 +99,7 @@ export async function launchApp(env: Record<string, string>, binary = automation
       }
       await sleep(100);
     }
+    const startedAt = Date.now();
     const created = await request<{ sessionId: string }>("POST", "/session", {
       capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary, args: [] } } },
     });
@@ -111,6 +113,7 @@ export async function launchApp(env: Record<string, string>, binary = automation
     return {
       session,
       hostUrl,
+      startedAt,
       async stop() {
         // Closing the only window ends the program by itself; then the session and the driver.
         await session.request("DELETE", "/window").catch(() => undefined);

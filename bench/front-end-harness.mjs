@@ -2,6 +2,7 @@
 // end served under the app's own origin.
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, extname, join, normalize } from "node:path";
@@ -47,16 +48,43 @@ export function frontEndDist(named) {
   return dist;
 }
 
+// The built file a path of the origin names, or null outside the build.
+function builtFile(dist, path) {
+  const file = normalize(join(dist, path === "/" ? "index.html" : path));
+  return file.startsWith(dist) && existsSync(file) ? file : null;
+}
+
+const contentType = (file) => types[extname(file)] ?? "application/octet-stream";
+
 /** Serves the built files under the origin; `/api/` requests go to `api` (unanswered without one). */
 export async function serveFrontEnd(context, dist, { api, served } = {}) {
   await context.route(`${origin}/**`, async (route) => {
     const path = new URL(route.request().url()).pathname;
     if (path.startsWith("/api/")) return api ? api(route) : undefined;
-    const file = normalize(join(dist, path === "/" ? "index.html" : path));
-    if (!file.startsWith(dist) || !existsSync(file)) return route.fulfill({ status: 404, body: "" });
+    const file = builtFile(dist, path);
+    if (!file) return route.fulfill({ status: 404, body: "" });
     served?.add(file);
-    await route.fulfill({ status: 200, body: readFileSync(file), contentType: types[extname(file)] ?? "application/octet-stream" });
+    await route.fulfill({ status: 200, body: readFileSync(file), contentType: contentType(file) });
   });
+}
+
+/**
+ * Serves the built files under the origin from a loopback server, for Chromium started with
+ * `launchArgs`. Unlike `serveFrontEnd` nothing is routed: any route makes Playwright hold every
+ * request of the browser, a real host's answers included, for a round trip through this process.
+ */
+export async function startFrontEndSite(dist) {
+  const server = createServer((request, response) => {
+    const file = builtFile(dist, new URL(request.url, origin).pathname);
+    response.writeHead(file ? 200 : 404, file ? { "Content-Type": contentType(file) } : {});
+    response.end(file ? readFileSync(file) : "");
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const { port } = server.address();
+  return {
+    launchArgs: [`--host-resolver-rules=MAP ${new URL(origin).hostname} 127.0.0.1:${port}`],
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
 }
 
 /** A TypeScript module of the repository (one importing only Node's own modules), loaded as it is. */

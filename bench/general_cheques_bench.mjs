@@ -2,7 +2,7 @@
 // one chequebook. Prints the directory's filtered page latency (target p99 under 50 ms,
 // with the unfiltered first page as the peer) and how long the entry page takes, in
 // Chromium, from opening that chequebook to showing its next cheque number (target under
-// 300 ms).
+// 300 ms), on the first open and on opening it again.
 // Usage: node bench/general_cheques_bench.mjs <build folder> [built front-end folder]
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -10,7 +10,7 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
-import { chromium, chromiumLaunchOptions, frontEndDist, origin, serveFrontEnd } from "./front-end-harness.mjs";
+import { chromium, chromiumLaunchOptions, frontEndDist, origin, startFrontEndSite } from "./front-end-harness.mjs";
 
 const buildDir = process.argv[2];
 if (!buildDir) throw new Error("usage: node bench/general_cheques_bench.mjs <build folder> [built front-end folder]");
@@ -125,44 +125,62 @@ async function latencies(call, path, runs) {
   return { p50: percentile(times, 50), p99: percentile(times, 99) };
 }
 
-async function suggestionTimes(dist, port, runs) {
-  const browser = await chromium.launch(chromiumLaunchOptions());
-  const context = await browser.newContext({ viewport: { width: 1200, height: 800 } });
-  await context.grantPermissions(["local-network-access"], { origin });
-  await context.addInitScript(
-    ({ port, deviceId }) => {
-      localStorage.setItem("marrowbeckfern.runtimeConfig", JSON.stringify({ mode: "private", apiBaseUrl: `http://127.0.0.2:${port}/`, lanSharing: false }));
-      localStorage.setItem("marrowbeckfern.deviceId", deviceId);
-      localStorage.setItem("marrowbeckfern.registration", JSON.stringify({ deploymentMode: "private", appType: "GENERAL", deviceId }));
-    },
-    { port, deviceId },
+// From the press that opens the chequebook to the frame that shows the suggestion.
+async function openChequebook(page) {
+  await page.goto(`${origin}/`);
+  await page.getByRole("button", { name: "Open Harbour Classic" }).waitFor({ timeout: 20_000 });
+  return page.evaluate(
+    (expected) =>
+      new Promise((resolve) => {
+        const start = performance.now();
+        const watch = () => {
+          const trigger = document.getElementById("cheque-number");
+          if (trigger?.textContent === expected) resolve(performance.now() - start);
+          else requestAnimationFrame(watch);
+        };
+        document.querySelector('button[aria-label="Open Harbour Classic"]').click();
+        requestAnimationFrame(watch);
+      }),
+    String(bookCheques + 1),
   );
-  await serveFrontEnd(context, dist);
-  const page = await context.newPage();
-  const times = [];
-  for (let run = 0; run < runs; run += 1) {
-    await page.goto(`${origin}/`);
-    const open = page.getByRole("button", { name: "Open Harbour Classic" });
-    await open.waitFor({ timeout: 20_000 });
-    // From the press that opens the chequebook to the frame that shows the suggestion.
-    const elapsed = await page.evaluate(
-      (expected) =>
-        new Promise((resolve) => {
-          const start = performance.now();
-          const watch = () => {
-            const trigger = document.getElementById("cheque-number");
-            if (trigger?.textContent === expected) resolve(performance.now() - start);
-            else requestAnimationFrame(watch);
-          };
-          document.querySelector('button[aria-label="Open Harbour Classic"]').click();
-          requestAnimationFrame(watch);
-        }),
-      String(bookCheques + 1),
-    );
-    times.push(elapsed);
+}
+
+// A browser keeps a preflight answer 5 s unless the answer says longer.
+const browserPreflightKeep = 5_000;
+
+// Each run opens the chequebook twice in a fresh browser context: first as after a start, with
+// no preflight answer kept, then as a user opens it again after writing a cheque, later than
+// the browser's own 5 s, so only the answers the host lets it keep longer spare the preflights.
+async function suggestionTimes(dist, port, runs) {
+  const site = await startFrontEndSite(dist);
+  const options = chromiumLaunchOptions();
+  const browser = await chromium.launch({ ...options, args: [...options.args, ...site.launchArgs] });
+  const first = [];
+  const again = [];
+  try {
+    for (let run = 0; run < runs; run += 1) {
+      const context = await browser.newContext({ viewport: { width: 1200, height: 800 } });
+      await context.grantPermissions(["local-network-access"], { origin });
+      await context.addInitScript(
+        ({ port, deviceId }) => {
+          localStorage.setItem("marrowbeckfern.runtimeConfig", JSON.stringify({ mode: "private", apiBaseUrl: `http://127.0.0.2:${port}/`, lanSharing: false }));
+          localStorage.setItem("marrowbeckfern.deviceId", deviceId);
+          localStorage.setItem("marrowbeckfern.registration", JSON.stringify({ deploymentMode: "private", appType: "GENERAL", deviceId }));
+        },
+        { port, deviceId },
+      );
+      const page = await context.newPage();
+      first.push(await openChequebook(page));
+      await new Promise((resolve) => setTimeout(resolve, browserPreflightKeep + 1_000));
+      again.push(await openChequebook(page));
+      await context.close();
+    }
+  } finally {
+    await browser.close();
+    await site.close();
   }
-  await browser.close();
-  return times.sort((a, b) => a - b);
+  const sorted = (times) => times.sort((a, b) => a - b);
+  return { first: sorted(first), again: sorted(again) };
 }
 
 const dataDir = mkdtempSync(join(tmpdir(), "tolvane-cheques-bench-"));
@@ -192,12 +210,13 @@ try {
     );
   }
 
-  const times = await suggestionTimes(frontEndDist(process.argv[3]), port, 7);
-  const median = times[Math.floor(times.length / 2)];
+  const { first, again } = await suggestionTimes(frontEndDist(process.argv[3]), port, 7);
+  const median = (times) => times[Math.floor(times.length / 2)].toFixed(0);
   console.log(
-    `entry page, next number of a ${bookCheques}-cheque chequebook: median ${median.toFixed(0)} ms, worst ${times.at(-1).toFixed(0)} ms ` +
-      `(target < 300 ms: ${times.at(-1) < 300 ? "met" : "NOT met"})`,
+    `entry page, next number of a ${bookCheques}-cheque chequebook, first open: median ${median(first)} ms, worst ${first.at(-1).toFixed(0)} ms ` +
+      `(target < 300 ms: ${first.at(-1) < 300 ? "met" : "NOT met"})`,
   );
+  console.log(`entry page, the same chequebook opened again 6 s later: median ${median(again)} ms, worst ${again.at(-1).toFixed(0)} ms`);
 } finally {
   host.stdin.end();
   await new Promise((resolve) => host.once("exit", resolve));

@@ -13,6 +13,7 @@
 #include "shell/graphics.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/page_script.hpp"
+#include "shell/window_icon.hpp"
 
 namespace tolvane::shell {
 
@@ -164,23 +165,6 @@ WebKitUserContentManager* make_content_manager(ShellState& state) {
   return manager;
 }
 
-void set_window_icon(GtkWindow* window, const ShellSettings& settings) {
-  auto icon = lookup_asset(settings.assets, settings.window_icon_key);
-  if (!icon || icon->key != settings.window_icon_key) return;
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  const bool loaded =
-      gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(icon->bytes.data()), icon->bytes.size(), nullptr) &&
-      gdk_pixbuf_loader_close(loader, nullptr);
-  if (GdkPixbuf* pixbuf = loaded ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr) {
-    GdkPixbuf* scaled = gdk_pixbuf_scale_simple(pixbuf, 32, 32, GDK_INTERP_BILINEAR);
-    gtk_window_set_icon(window, scaled);
-    g_object_unref(scaled);
-  } else if (!loaded) {
-    gdk_pixbuf_loader_close(loader, nullptr);
-  }
-  g_object_unref(loader);
-}
-
 GtkWindow* make_window(const WindowSettings& settings) {
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window, settings.title.c_str());
@@ -219,7 +203,7 @@ void run_shell(const ShellSettings& settings, CommandHandler handler, CommandHan
   g_object_unref(content_manager);
 
   GtkWindow* window = make_window(settings.main_window);
-  set_window_icon(window, settings);
+  set_window_icon_in_background(window, settings.assets, settings.window_icon_key);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   state.main = CallingWindow{settings.main_window.label, window, view};
 

@@ -1,22 +1,13 @@
-#include <brotli/encode.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "shell/brotli_stream.hpp"
 #include "shell/embedded_assets.hpp"
 
 using namespace tolvane::shell;
 
 namespace {
-
-std::vector<unsigned char> brotli(const std::string& text) {
-  std::vector<unsigned char> out(BrotliEncoderMaxCompressedSize(text.size()) + 16);
-  size_t size = out.size();
-  BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, text.size(),
-                        reinterpret_cast<const uint8_t*>(text.data()), &size, out.data());
-  out.resize(size);
-  return out;
-}
 
 struct Fixture {
   std::vector<unsigned char> page = brotli("<html>page</html>");

@@ -118,7 +118,9 @@ describe("the cheque number", () => {
   it("starts on a number from a fresh read when the list of an earlier visit is still kept", async () => {
     // Another workstation used 102 to 105 since this chequebook was last open here.
     const client = new QueryClient({ defaultOptions: { queries: { retry: false, staleTime: 60_000 } } });
-    client.setQueryData(["general-cheques", "cb-1"], [100, 101].map((number) => stored(`g${number}`, { chequeNumber: number })));
+    client.setQueryData(["general-cheques", "cb-1"], [100, 101].map((number) => stored(`g${number}`, { chequeNumber: number })), {
+      updatedAt: Date.now() - 60_000,
+    });
     const used = [100, 101, 102, 103, 104, 105].map((number) => stored(`g${number}`, { chequeNumber: number }));
     showEntry(used, null, vi.fn(), () => {}, client);
     await waitFor(() => expect(numberTrigger()).toHaveTextContent("106"));

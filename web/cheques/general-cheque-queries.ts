@@ -50,11 +50,15 @@ export async function listAllChequesOf(chequebookId: string, listPage: ListPage 
   }
 }
 
-// Read afresh each time the entry opens: another workstation may have used numbers since.
+// Another workstation may have used numbers since an earlier visit, so the entry reads the
+// list again when it opens, unless the read is this moment's: the press on a chequebook card
+// starts one just before the entry mounts.
+const justReadMs = 5_000;
+
 export function chequebookChequesQuery(chequebookId: string) {
   return queryOptions({
     queryKey: queryKeys.chequebookCheques(chequebookId),
     queryFn: () => listAllChequesOf(chequebookId),
-    staleTime: 0,
+    staleTime: justReadMs,
   });
 }

@@ -42,6 +42,10 @@ HeaderFields preflight_headers(std::optional<std::string_view> origin, uint16_t 
   HeaderFields headers = cors_headers(origin, port);
   headers.emplace_back("Access-Control-Allow-Methods", "GET,POST,PUT,DELETE,OPTIONS");
   headers.emplace_back("Access-Control-Allow-Headers", "content-type,x-device-id");
+  // The answer never changes, so the browser may keep it: without this it asks again before
+  // every request to a page it has not asked about in the last 5 s (each page of a list is
+  // its own URL). 600 s is the most WebKit keeps; Chromium keeps up to 7,200.
+  headers.emplace_back("Access-Control-Max-Age", "600");
   return headers;
 }
 

@@ -68,7 +68,7 @@ TEST_F(Cors, PreflightOnAnyPathIsAnsweredByTheLayer) {
     EXPECT_EQ(answer->header("Access-Control-Allow-Headers"), "content-type,x-device-id") << path;
     EXPECT_TRUE(answer->header("Vary").value_or("").find("origin") != std::string::npos) << path;
     EXPECT_FALSE(answer->header("Access-Control-Allow-Credentials").has_value()) << path;
-    EXPECT_FALSE(answer->header("Access-Control-Max-Age").has_value()) << path;
+    EXPECT_EQ(answer->header("Access-Control-Max-Age"), "600") << path;
   }
 }
 
@@ -103,9 +103,10 @@ TEST_F(Cors, AForeignOriginIsRefusedBeforeAnyWork) {
   EXPECT_FALSE(without_origin->header("Access-Control-Allow-Origin").has_value());
 }
 
-TEST_F(Cors, FrameworkAnswersCarryTheCorsHeaders) {
+TEST_F(Cors, OrdinaryAndFrameworkAnswersCarryTheCorsHeaders) {
   const std::string origin = "Origin: http://tolvane.localhost\r\n";
   const std::vector<std::pair<std::string, int>> requests{
+      {get_request("/api/app/banks", origin), 200},
       {get_request("/nowhere", origin), 404},
       {body_request("PATCH", "/api/app/banks", "application/json", "{}", origin), 405},
       {body_request("POST", "/api/app/banks", "text/plain", "{}", origin), 415},
@@ -120,6 +121,8 @@ TEST_F(Cors, FrameworkAnswersCarryTheCorsHeaders) {
     EXPECT_EQ(answer->status, status);
     EXPECT_EQ(answer->header("Access-Control-Allow-Origin"), "http://tolvane.localhost") << status;
     EXPECT_TRUE(answer->header("Vary").has_value()) << status;
+    // Only a preflight's answer may be kept.
+    EXPECT_FALSE(answer->header("Access-Control-Max-Age").has_value()) << status;
   }
 }
 

@@ -10,7 +10,7 @@ import { Toaster } from "./toaster.tsx";
 import { loadWorkspaceProfile, saveWorkspaceProfile, workspaceProfileKey } from "../services/workspace-profile.ts";
 import { blankPages, blankScreens } from "../test-support/frame-stand-ins.ts";
 import { renderAppRoot } from "../test-support/render-app-root.tsx";
-import { loadSidebar } from "./deferred-sidebar.ts";
+import { sidebarPart } from "./app-shell.tsx";
 
 interface Deferred<T> {
   promise: Promise<T>;
@@ -117,7 +117,7 @@ const frame = () => document.querySelector<HTMLElement>('[data-slot="app-frame"]
 
 // The window fetches the sidebar after its first frame; here it is in before the tests.
 beforeAll(async () => {
-  await loadSidebar();
+  await sidebarPart.load();
 });
 
 beforeEach(() => {

@@ -15,7 +15,7 @@ import { useFrameServices } from "./frame-services.tsx";
 import { hostAddressToBaseUrl } from "../services/host-address.ts";
 import { LeaveGuardProvider, useLeaveGuardHost } from "./leave-guard.tsx";
 import { LoadingScreen } from "./loading-screen.tsx";
-import { useDeferredSidebar } from "./deferred-sidebar.ts";
+import { deferredPart, useDeferredPart } from "./deferred-part.ts";
 import type { ViewId } from "./navigation.ts";
 import type { PayeeValues } from "../common/records.ts";
 import { errorText } from "../common/error-text.ts";
@@ -31,6 +31,9 @@ import {
   saveWorkspaceProfile,
   type WorkspaceProfile,
 } from "../services/workspace-profile.ts";
+
+// The sidebar brings the animation library.
+export const sidebarPart = deferredPart(() => import("../sidebar/app-sidebar.tsx").then((module) => module.AppSidebar));
 
 export const retryIntervalMs = 5_000;
 const safetyPasswordRefreshMs = 360 * 60 * 1_000;
@@ -250,7 +253,7 @@ export function AppShell() {
   );
 
   const { UpdateDialog, CatalogSyncToast, WorkspaceSetupScreen, PrivateHostUnavailableScreen } = screens;
-  const AppSidebar = useDeferredSidebar(state.profile !== null && !state.isValidating);
+  const AppSidebar = useDeferredPart(sidebarPart, state.profile !== null && !state.isValidating);
   // While the host is cut off the frame stays mounted, hidden, so the page
   // and its unsaved input are still there when the host answers again.
   const cutOff = state.profile?.deploymentMode === "private" && state.isHostUnavailable;

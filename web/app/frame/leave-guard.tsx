@@ -2,16 +2,7 @@
 // anything to lose; the root and the page's own back button leave through `leave`, which
 // asks first when there is.
 import { createContext, useContext, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
-import {
-  AlertDialog,
-  AlertDialogAction,
-  AlertDialogCancel,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
-} from "../ui/alert-dialog.tsx";
+import { deferredPart, useDeferredPart } from "./deferred-part.ts";
 
 interface LeaveGuard {
   /** Installs the page's check; the answer removes it. */
@@ -19,6 +10,8 @@ interface LeaveGuard {
   /** Runs `action` at once, or after the user agreed to discard the unsaved input. */
   leave: (action: () => void) => void;
 }
+
+const leaveQuestionPart = deferredPart(() => import("./leave-question.tsx").then((module) => module.LeaveQuestion));
 
 const LeaveGuardContext = createContext<LeaveGuard>({ register: () => () => {}, leave: (action) => action() });
 
@@ -41,28 +34,17 @@ export function useLeaveGuardHost(): { guard: LeaveGuard; dialog: ReactNode } {
     }),
     [],
   );
-  const dialog = (
-    <AlertDialog open={pending !== null} onOpenChange={(open) => !open && setPending(null)}>
-      <AlertDialogContent>
-        <AlertDialogHeader>
-          <AlertDialogTitle>Discard unsaved changes?</AlertDialogTitle>
-          <AlertDialogDescription>The changes on this page have not been saved. Leaving now discards them.</AlertDialogDescription>
-        </AlertDialogHeader>
-        <AlertDialogFooter>
-          <AlertDialogCancel>Stay</AlertDialogCancel>
-          <AlertDialogAction
-            variant="destructive"
-            onClick={() => {
-              const action = pending?.action;
-              setPending(null);
-              action?.();
-            }}
-          >
-            Discard changes
-          </AlertDialogAction>
-        </AlertDialogFooter>
-      </AlertDialogContent>
-    </AlertDialog>
+  const LeaveQuestion = useDeferredPart(leaveQuestionPart, pending !== null);
+  const dialog = LeaveQuestion && (
+    <LeaveQuestion
+      open={pending !== null}
+      onStay={() => setPending(null)}
+      onDiscard={() => {
+        const action = pending?.action;
+        setPending(null);
+        action?.();
+      }}
+    />
   );
   return { guard, dialog };
 }

@@ -1,16 +1,6 @@
 import { useEffect, useRef, useState } from "react";
-import { LoaderCircle } from "lucide-react";
 import { isDesktopShell } from "../services/bridge.ts";
-import { Button } from "../ui/button.tsx";
-import {
-  AlertDialog,
-  AlertDialogCancel,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
-} from "../ui/alert-dialog.tsx";
+import { deferredPart, useDeferredPart } from "../frame/deferred-part.ts";
 import { checkForUpdate, restartApp, type UpdateEvent, type UpdateOffer } from "./updater.ts";
 
 // The shell's failures arrive as bare text; only an error object's own message is shown.
@@ -23,6 +13,8 @@ export function updateDescription(offer: Pick<UpdateOffer, "version" | "body">):
   return `Version ${offer.version} is ready to install.${notes ? ` ${notes}` : ""}`;
 }
 
+const offerDialogPart = deferredPart(() => import("./update-offer-dialog.tsx").then((module) => module.UpdateOfferDialog));
+
 // Offers a newer version once per start of the front end, and installs it on request.
 export function UpdateDialog() {
   const [offer, setOffer] = useState<UpdateOffer | null>(null);
@@ -32,6 +24,7 @@ export function UpdateDialog() {
   const [progress, setProgress] = useState<number | null>(null);
   const [error, setError] = useState<string | null>(null);
   const bytes = useRef({ expected: 0, received: 0 });
+  const OfferDialog = useDeferredPart(offerDialogPart, offer !== null);
 
   useEffect(() => {
     if (!isDesktopShell()) {
@@ -83,38 +76,15 @@ export function UpdateDialog() {
     }
   };
 
-  if (!offer || checking || dismissed) return null;
+  if (!offer || checking || dismissed || !OfferDialog) return null;
   return (
-    <AlertDialog open>
-      <AlertDialogContent>
-        <AlertDialogHeader>
-          <AlertDialogTitle>Update available</AlertDialogTitle>
-          <AlertDialogDescription>{updateDescription(offer)}</AlertDialogDescription>
-        </AlertDialogHeader>
-        {error ? (
-          <p className="rounded-md border border-destructive/20 bg-destructive/5 px-3 py-2 text-sm text-destructive">
-            {error}
-          </p>
-        ) : null}
-        {progress !== null ? (
-          <p className="text-sm text-muted-foreground">{Math.round(progress * 100)}% downloaded</p>
-        ) : null}
-        <AlertDialogFooter>
-          <AlertDialogCancel variant="outline" disabled={installing} onClick={() => setDismissed(true)}>
-            Later
-          </AlertDialogCancel>
-          <Button variant="default" type="button" disabled={installing} onClick={() => void install()}>
-            {installing ? (
-              <>
-                <LoaderCircle className="animate-spin" />
-                Installing update
-              </>
-            ) : (
-              "Install now"
-            )}
-          </Button>
-        </AlertDialogFooter>
-      </AlertDialogContent>
-    </AlertDialog>
+    <OfferDialog
+      description={updateDescription(offer)}
+      error={error}
+      progress={progress}
+      installing={installing}
+      onLater={() => setDismissed(true)}
+      onInstall={() => void install()}
+    />
   );
 }

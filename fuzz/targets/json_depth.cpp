@@ -1,7 +1,9 @@
 // JSON bodies: the depth guard and the parser behind every JSON request body and stored
-// payload. A value that parses writes out and parses back to itself.
+// payload. A value that parses writes out and parses back to itself, and text taken as
+// already written that way is exactly what writing it gives.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "support/json.hpp"
@@ -13,5 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string written = tolvane::support::to_compact_json(*parsed);
   auto again = tolvane::support::parse_json(written);
   if (!again || *again != *parsed || tolvane::support::to_compact_json(*again) != written) std::abort();
+  if (tolvane::support::written_as_compact_json(text) && text != written) std::abort();
+  if (!tolvane::support::written_as_compact_json(written) && written.find_first_of(".eE\\") == std::string::npos &&
+      written.size() < 19) {
+    std::abort();  // short written text without the forms taken on no trust must be recognised
+  }
   return 0;
 }

@@ -21,4 +21,9 @@ std::string to_compact_json(const OrderedJson& value);
 // Parses JSON text, refusing nesting deeper than max_json_depth so no input can exhaust the stack.
 Result<Json> parse_json(std::string_view text);
 
+// Whether text that parse_json accepted is already what to_compact_json writes for its value,
+// so writing it again can be skipped. Answers no whenever it cannot be sure: for fractions and
+// exponents, \u escapes, escaped keys and integers of more than 18 digits.
+bool written_as_compact_json(std::string_view text);
+
 }  // namespace tolvane::support

@@ -48,8 +48,9 @@ std::string column_string(sqlite3_stmt* statement, int index) {
   return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, index))) : std::string();
 }
 
-// Every live row of the kind, in list order, with each payload written the way the JSON
-// writer writes it, so answers built from the texts equal answers built from parsed values.
+// Every live row of the kind, in list order, with each payload as the JSON writer writes it
+// (written again unless it already is), so answers built from the texts equal answers built
+// from parsed values.
 // With a keeper, the one parse of each payload also gives its fields, and the keeper's table
 // is built from them.
 struct ReadKind {
@@ -82,8 +83,10 @@ Result<ReadKind> read_kind(SharedConnection& held, std::string_view resource_typ
       record.json_error = payload.error();
       return;
     }
-    row.read_text = std::exchange(record.text, support::to_compact_json(*payload));
-    record.text.shrink_to_fit();  // kept for the life of the list: no room to grow
+    if (!support::written_as_compact_json(record.text)) {
+      row.read_text = std::exchange(record.text, support::to_compact_json(*payload));
+      record.text.shrink_to_fit();  // kept for the life of the list: no room to grow
+    }
     if (keeper) row.fields = keeper->read_fields(*payload);
   };
   ChunkedWork<ReadRow, decltype(parse)> parsing(parse);

@@ -336,6 +336,17 @@ TEST_F(StoredLists, AnswersEqualTheStraightforwardPathAcrossWrites) {
   store("payment-voucher", job(102));
   store("payee", payee(3));
   RawDatabase(file()).exec("DELETE FROM private_resources WHERE resource_type = 'bank' AND id = 'bank-3'");
+  // Text not as this writer writes it (spaced, keys out of order, a fraction, escapes it does
+  // not use) is answered as written again.
+  Json spaced = cheque(52);
+  spaced["amount"] = 1250.50;
+  spaced["memo"] = "a/b \u00e9";
+  store("general-cheque", spaced, "cb-A");
+  const std::string spaced_text = "{ " + support::to_compact_json(spaced).substr(1);
+  const std::string unsorted = R"({"name":"Payee \/ é","id":"p4","logoUrl":"","rate":1.50})";
+  RawDatabase outside_writer(file());
+  outside_writer.exec("UPDATE private_resources SET payload_json = '" + spaced_text + "' WHERE id = 'c52'");
+  outside_writer.exec("UPDATE private_resources SET payload_json = '" + unsorted + "' WHERE id = 'p4'");
   expect_same_answers("after another connection wrote");
 }
 

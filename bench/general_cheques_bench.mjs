@@ -129,6 +129,8 @@ async function latencies(call, path, runs) {
 async function openChequebook(page) {
   await page.goto(`${origin}/`);
   await page.getByRole("button", { name: "Open Harbour Classic" }).waitFor({ timeout: 20_000 });
+  // A user reads the cards before pressing one: the press comes once the page has settled.
+  await page.waitForLoadState("networkidle");
   return page.evaluate(
     (expected) =>
       new Promise((resolve) => {

@@ -1,6 +1,6 @@
 // "Your Chequebooks": pick the chequebook to print from, or add, edit and remove one.
 // With no chequebook yet the page is the add form itself.
-import { startTransition, useState } from "react";
+import { startTransition, useEffect, useState } from "react";
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Plus } from "lucide-react";
 import { LoadingScreen } from "../app/frame/loading-screen.tsx";
@@ -55,6 +55,13 @@ export function ChequebooksPage({
   const [saving, setSaving] = useState(false);
   const [removal, setRemoval] = useState<StoredChequebook | null>(null);
   const [removing, setRemoving] = useState(false);
+
+  // The entry page's code is fetched while the user chooses, so that a press waits only for
+  // the chequebook's cheques. A failure here is left to the press, which loads it again.
+  const hasChequebooks = (data?.length ?? 0) > 0;
+  useEffect(() => {
+    if (hasChequebooks) import("./general-cheque-entry.tsx").catch(() => {});
+  }, [hasChequebooks]);
 
   // A refused save keeps the form as it was; only the busy state ends.
   const save = async (request: () => Promise<unknown>) => {

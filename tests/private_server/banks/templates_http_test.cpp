@@ -226,7 +226,9 @@ TEST_F(GuardedTemplates, RepeatedWrongPasswordsHoldTheDeviceOff) {
   for (const auto& step : steps) {
     const auto answer = try_password(step.device, step.password);
     EXPECT_EQ(answer.status, step.status) << step.device << " " << step.password;
-    if (step.status == 429) EXPECT_EQ(json_of(answer), locked);
+    if (step.status == 429) {
+      EXPECT_EQ(json_of(answer), locked);
+    }
   }
 }
 

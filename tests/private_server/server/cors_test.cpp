@@ -96,7 +96,9 @@ TEST_F(Cors, AForeignOriginIsRefusedBeforeAnyWork) {
     EXPECT_EQ(created->body, allowed ? R"({"id":"b1"})" : R"({"error":"The Private host does not take requests from this origin."})")
         << origin;
     EXPECT_EQ(created->header("Access-Control-Allow-Origin").has_value(), allowed) << origin;
-    if (!allowed) EXPECT_TRUE(client.closed_by_server()) << origin;
+    if (!allowed) {
+      EXPECT_TRUE(client.closed_by_server()) << origin;
+    }
   }
   const auto without_origin = send_once(port(), get_request("/api/app/banks"));
   EXPECT_EQ(without_origin->status, 200);

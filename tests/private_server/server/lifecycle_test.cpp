@@ -460,7 +460,9 @@ TEST(PrivateServerShutdown, RequestsStillArrivingAndUnreadAnswersDoNotHoldAStop)
     stalled.send(client.sent);
     // The host now holds every byte sent; an answer has begun to arrive.
     ASSERT_TRUE(delivered(stalled.fd)) << client.name;
-    if (client.answered) ASSERT_EQ(::poll(std::array{pollfd{stalled.fd, POLLIN, 0}}.data(), 1, 60'000), 1) << client.name;
+    if (client.answered) {
+      ASSERT_EQ(::poll(std::array{pollfd{stalled.fd, POLLIN, 0}}.data(), 1, 60'000), 1) << client.name;
+    }
     auto stopped = testing::ask([&](auto done) { stop_private_server(*host.manager, done); });
     // A hang guard: a stop held by this client would last the ten-minute time limit.
     EXPECT_EQ(stopped.wait_for(60s), std::future_status::ready) << client.name;

@@ -2,7 +2,10 @@
 // and the read of a body within its limit and time.
 #include "private_server/server/body_reading.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <mutex>
 
 namespace tolvane::private_server {
 
@@ -17,6 +20,19 @@ bool may_be_large(const http::request_parser<http::empty_body>& head) {
 }
 
 }  // namespace
+
+// The first trim may set glibc's allocator up (it is not yet when another allocator, a
+// sanitizer's, serves malloc), and two first trims at once race into a crash: the first
+// is made once, alone.
+void give_freed_memory_back() {
+  static std::once_flag first;
+  bool trimmed = false;
+  std::call_once(first, [&] {
+    ::malloc_trim(0);
+    trimmed = true;
+  });
+  if (!trimmed) ::malloc_trim(0);
+}
 
 // Waits for a place, within its time limit; the place passes to `place`. False when the
 // wait ran out.

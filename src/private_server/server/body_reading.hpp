@@ -4,8 +4,6 @@
 // one of a few places while they are read, parsed and handled; only callers a route's
 // admission check let in get places, everyone else is held to small bodies.
 
-#include <malloc.h>
-
 #include <cstdint>
 #include <string>
 
@@ -22,6 +20,9 @@ struct BodyRead {
 };
 
 // One of the places for a large body, held from its read until the request is answered.
+// Returns the memory freed requests left in the allocator to the system.
+void give_freed_memory_back();
+
 // Giving it back returns the memory the request freed to the system.
 struct LargeBodyPlace {
   HttpServer* server = nullptr;
@@ -43,7 +44,7 @@ struct LargeBodyPlace {
     }
     // The waiter's timer belongs to its connection's thread; wake it there.
     if (next) asio::post(next->timer.get_executor(), [next] { next->timer.cancel(); });
-    ::malloc_trim(0);
+    give_freed_memory_back();
   }
 };
 

@@ -1,9 +1,12 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <barrier>
 #include <thread>
+#include <vector>
 
 #include "private_server/assets/assets_host.hpp"
+#include "private_server/server/body_reading.hpp"
 
 namespace tolvane::private_server {
 namespace {
@@ -143,6 +146,25 @@ TEST_F(LargeBodies, ABodyThatStallsLosesItsPlaceBeforeItsConnectionWouldTimeOut)
             device_header(host_device) + "\r\n{\"na");
   EXPECT_TRUE(closes(holder));
   EXPECT_TRUE(still_connected(slow)) << "the small body's connection has the whole read time";
+}
+
+// Places given back on many threads at once, as the first in the process (each test runs
+// in a process of its own): under a sanitizer's allocator the racing first trims crashed.
+TEST(FreedMemory, IsGivenBackFromManyThreadsAtOnce) {
+  constexpr int threads = 16;
+  std::barrier start(threads);
+  std::atomic<int> returned = 0;
+  {
+    std::vector<std::jthread> givers;
+    for (int i = 0; i < threads; ++i) {
+      givers.emplace_back([&] {
+        start.arrive_and_wait();
+        give_freed_memory_back();
+        ++returned;
+      });
+    }
+  }
+  EXPECT_EQ(returned, threads);
 }
 
 }  // namespace

@@ -255,7 +255,7 @@ describe("crossing bars in the on-screen preview", () => {
 
 describe("print page", () => {
   it("is the sheet's width and one pixel shorter than the sheet", () => {
-    render(<PrintPage template={template} cheque={cheque} renderedPageImageUrl={null} alwaysRender />);
+    render(<PrintPage template={template} cheque={cheque} renderedPageImage={null} alwaysRender />);
     const sheet = rectOf(document.querySelector(".print-page")!);
     const mm = 96 / 25.4;
     expect(sheet.width).toBeCloseTo(210 * mm, 1);
@@ -267,7 +267,7 @@ describe("print page", () => {
 
   it("turns the fallback face to the same place as the raster", async () => {
     const preferences = { orientation: "portrait", alignment: "top-right", flipHorizontal: false, flipVertical: false } as const;
-    render(<PrintPage template={template} cheque={cheque} renderedPageImageUrl={null} alwaysRender printPreferences={preferences} />);
+    render(<PrintPage template={template} cheque={cheque} renderedPageImage={null} alwaysRender printPreferences={preferences} />);
     const stage = rectOf(document.querySelector(".print-cheque-stage")!);
     const mm = 96 / 25.4;
     expect([stage.width, stage.height]).toEqual([expect.closeTo(81 * mm, 1), expect.closeTo(180 * mm, 1)]);

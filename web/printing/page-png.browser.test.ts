@@ -1,6 +1,6 @@
 // Print pages painted as the raster workers paint them, in the real browser with the cheque
-// font: every drop of ink lies inside the areas read back, and the PNG decodes to exactly
-// the canvas's pixels, whichever way the page is turned and mirrored, with crossing bars
+// font: every drop of ink lies inside the areas read back, and the pieces on white decode to
+// exactly the canvas's pixels, whichever way the page is turned and mirrored, with crossing bars
 // (two inks blending) or without, and when the inked areas understate the ink.
 import "../index.css";
 import { beforeAll, describe, expect, it } from "vitest";
@@ -8,7 +8,7 @@ import type { TemplateField } from "../app/common/records.ts";
 import type { ChequeTexts, DrawingTemplate } from "./cheque-fields.ts";
 import { drawChequeRaster, rasterSize, type ChequeDrawing } from "./cheque-raster.ts";
 import { chequeFont } from "../app/cheque-maths/line-fit.ts";
-import { canvasPagePng, readAreas, type PixelRect } from "./page-png.ts";
+import { canvasPagePieces, readAreas, type PagePiece, type PixelRect } from "./page-png.ts";
 import type { PrintPreferences } from "../print-preferences/print-preferences.ts";
 
 const field = (key: string, x: number, y: number, width: number, extra: Partial<TemplateField> = {}): TemplateField => ({
@@ -73,11 +73,16 @@ function paint(drawing: ChequeDrawing) {
   return { context, width, height, inked, pixels: new Uint32Array(context.getImageData(0, 0, width, height).data.buffer) };
 }
 
-async function decoded(blob: Blob, width: number, height: number): Promise<Uint32Array> {
-  const bitmap = await createImageBitmap(blob);
-  expect([bitmap.width, bitmap.height]).toEqual([width, height]);
+// The pieces drawn where they stand on a white canvas.
+async function decoded(pieces: readonly PagePiece[], width: number, height: number): Promise<Uint32Array> {
   const context = new OffscreenCanvas(width, height).getContext("2d")!;
-  context.drawImage(bitmap, 0, 0);
+  context.fillStyle = "#ffffff";
+  context.fillRect(0, 0, width, height);
+  for (const { rect, png } of pieces) {
+    const bitmap = await createImageBitmap(png);
+    expect([bitmap.width, bitmap.height]).toEqual([rect.right - rect.left, rect.bottom - rect.top]);
+    context.drawImage(bitmap, rect.left, rect.top);
+  }
   return new Uint32Array(context.getImageData(0, 0, width, height).data.buffer);
 }
 
@@ -104,8 +109,9 @@ describe("print page PNGs", () => {
     });
     expect(inkedPixels).toBeGreaterThan(1000);
     expect(outside).toBe(0);
-    const png = canvasPagePng(page.context, page.width, page.height, page.inked);
-    expect(firstDifference(await decoded(png, page.width, page.height), page.pixels)).toBe(-1);
+    const pieces = canvasPagePieces(page.context, page.width, page.height, page.inked);
+    expect(pieces.map((piece) => piece.rect)).toEqual(areas);
+    expect(firstDifference(await decoded(pieces, page.width, page.height), page.pixels)).toBe(-1);
   });
 
   // Glyph bounds that fell short: the ink crosses the margin's edge, so the whole canvas is read.
@@ -114,7 +120,8 @@ describe("print page PNGs", () => {
     ["each inked area's left end", (r) => ({ ...r, right: r.left + 10 })],
   ])("decodes exactly when the areas given are only %s", async (_, understate) => {
     const page = paint({ template, cheque: crossed, printPreferences: turned("portrait", true, false) });
-    const png = canvasPagePng(page.context, page.width, page.height, page.inked.map(understate));
-    expect(firstDifference(await decoded(png, page.width, page.height), page.pixels)).toBe(-1);
+    const pieces = canvasPagePieces(page.context, page.width, page.height, page.inked.map(understate));
+    expect(pieces.map((piece) => piece.rect)).toEqual([{ left: 0, top: 0, right: page.width, bottom: page.height }]);
+    expect(firstDifference(await decoded(pieces, page.width, page.height), page.pixels)).toBe(-1);
   });
 });

@@ -1,8 +1,10 @@
-// A print page's canvas as a PNG, made cheaply on the painting thread. The page is white
-// with a few areas of ink, so only those areas (and a margin round them) are read back;
-// should any ink reach a margin's outer edge, the whole canvas is read instead. A page
-// fits a palette of 256 colours unless two inks blend (text over crossing bars); then it
-// is written as RGBA. Either way the PNG decodes to exactly the canvas's pixels.
+// A print page's canvas as PNG pieces, made cheaply on the painting thread. The page is
+// white with a few areas of ink, so only those areas (and a margin round them) are read
+// back, each as a piece of its own: whoever writes the printed document (a PDF writer
+// compresses every pixel it is given) handles the ink, not the whole white sheet. Should
+// any ink reach a margin's outer edge, the whole canvas is one piece instead. A piece fits
+// a palette of 256 colours unless two inks blend (text over crossing bars); then it is
+// written as RGBA. Either way the pieces on white are exactly the canvas's pixels.
 import { pageRowsZlib, whitePixel, type PixelArea } from "./page-rows-zlib.ts";
 
 /** A rectangle of canvas pixels. */
@@ -125,11 +127,39 @@ function readArea(context: PixelReader, { left, top, right, bottom }: PixelRect)
 }
 
 /**
- * A canvas filled white and then inked within `inked` (canvas pixels: every rectangle
- * drawn in, though glyph bounds may fall a little short), as a PNG of exactly its pixels.
+ * A painted print page: pieces of a white page `width` × `height` (in the units of their
+ * rectangles: canvas pixels), each an image URL. A page without ink has no piece.
  */
-export function canvasPagePng(context: PixelReader, width: number, height: number, inked: readonly PixelRect[]): Blob {
-  const areas = readAreas(inked, width, height).map((rect) => readArea(context, rect));
-  if (areas.every((area) => ringIsWhite(area, width, height))) return pagePng(width, height, areas);
-  return pagePng(width, height, [readArea(context, { left: 0, top: 0, right: width, bottom: height })]);
+export interface PageImage {
+  width: number;
+  height: number;
+  pieces: readonly { rect: PixelRect; url: string }[];
+}
+
+/** The page as one image covering all of it. */
+export const wholePageImage = (url: string): PageImage => ({
+  width: 1,
+  height: 1,
+  pieces: [{ rect: { left: 0, top: 0, right: 1, bottom: 1 }, url }],
+});
+
+/** A piece of a print page: the canvas pixels within `rect`, as a PNG. */
+export interface PagePiece {
+  rect: PixelRect;
+  png: Blob;
+}
+
+/**
+ * A canvas filled white and then inked within `inked` (canvas pixels: every rectangle
+ * drawn in, though glyph bounds may fall a little short), as the pieces that, on white,
+ * are exactly its pixels. A page without ink has no piece.
+ */
+export function canvasPagePieces(context: PixelReader, width: number, height: number, inked: readonly PixelRect[]): PagePiece[] {
+  const rects = readAreas(inked, width, height);
+  const areas = rects.map((rect) => readArea(context, rect));
+  if (areas.every((area) => ringIsWhite(area, width, height))) {
+    return areas.map((area, index) => ({ rect: rects[index], png: pagePng(area.width, area.height, [{ ...area, left: 0, top: 0 }]) }));
+  }
+  const whole = { left: 0, top: 0, right: width, bottom: height };
+  return [{ rect: whole, png: pagePng(width, height, [readArea(context, whole)]) }];
 }

@@ -9,6 +9,7 @@ import type { ChequeTexts, DrawingTemplate, FieldVisibility } from "./cheque-fie
 import { millimetresPerInch, printLayout } from "./cheque-geometry.ts";
 import { deckSettleTimeoutMs } from "./print-sequence.ts";
 import { pagesAtOnce, paintPrintPage, releasePrintPage, startPrintPainters } from "./raster-pool.ts";
+import type { PageImage, PixelRect } from "./page-png.ts";
 import { cssPixelsPerInch } from "../app/cheque-maths/line-fit.ts";
 import { useKeyedValue } from "../app/common/use-keyed-value.ts";
 import { isDesktopShell } from "../app/services/bridge.ts";
@@ -101,16 +102,27 @@ export function chequeStageStyle(layout: SheetLayout): CSSProperties {
 export interface PrintPageProps {
   template: DrawingTemplate;
   cheque: ChequeTexts;
-  renderedPageImageUrl: string | null;
+  renderedPageImage: PageImage | null;
   alwaysRender?: boolean;
   printPreferences?: PrintPreferences | null;
   printableFieldVisibility?: FieldVisibility | null;
 }
 
+// A piece stands where its pixels are on the page's canvas, at the scale of the whole.
+const percentOf = (part: number, whole: number) => `${(100 * part) / whole}%`;
+const pieceStyle = ({ left, top, right, bottom }: PixelRect, page: PageImage): CSSProperties => ({
+  position: "absolute",
+  left: percentOf(left, page.width),
+  top: percentOf(top, page.height),
+  width: percentOf(right - left, page.width),
+  height: percentOf(bottom - top, page.height),
+  display: "block",
+});
+
 export function PrintPage({
   template,
   cheque,
-  renderedPageImageUrl,
+  renderedPageImage,
   alwaysRender = false,
   printPreferences = null,
   printableFieldVisibility,
@@ -130,12 +142,12 @@ export function PrintPage({
       style={printSheetStyle(layout)}
     >
       <div className="print-cheque-stage" style={chequeStageStyle(layout)}>
-        {renderedPageImageUrl ? (
-          <img
-            src={renderedPageImageUrl}
-            alt=""
-            style={{ position: "absolute", left: 0, top: 0, width: placedWidth, height: placedHeight, display: "block" }}
-          />
+        {renderedPageImage ? (
+          <div style={{ position: "absolute", left: 0, top: 0, width: placedWidth, height: placedHeight }}>
+            {renderedPageImage.pieces.map(({ rect, url }) => (
+              <img key={url} src={url} alt="" style={pieceStyle(rect, renderedPageImage)} />
+            ))}
+          </div>
         ) : (
           <div
             data-print-fallback=""
@@ -190,18 +202,18 @@ export function yieldToMainThread(): Promise<void> {
  * each to `onPage` as it comes; a page that fails is null. Stops starting pages once the
  * request is superseded.
  */
-export async function renderPages<T>(
+export async function renderPages<T, Image>(
   targets: readonly T[],
-  render: (target: T) => Promise<string>,
+  render: (target: T) => Promise<Image>,
   isSuperseded: () => boolean,
-  onPage: (index: number, image: string | null) => void,
+  onPage: (index: number, image: Image | null) => void,
 ): Promise<void> {
   let next = 0;
   const lane = async () => {
     while (next < targets.length && !isSuperseded()) {
       const index = next;
       next += 1;
-      let image: string | null;
+      let image: Image | null;
       try {
         image = await render(targets[index]);
       } catch {
@@ -223,7 +235,7 @@ const pageBatchMs = 30;
 interface DeckRender {
   renderKey: string;
   /** undefined: still painting; null: failed, drawn by its fallback. */
-  images: (string | null | undefined)[];
+  images: (PageImage | null | undefined)[];
   settled: boolean;
 }
 
@@ -271,7 +283,7 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
       return;
     }
     let superseded = false;
-    const made: string[] = [];
+    const made: PageImage[] = [];
     const images: DeckRender["images"] = targets.map(() => undefined);
     let batch: ReturnType<typeof setTimeout> | null = null;
     const showFinished = (settled: boolean) => {
@@ -282,16 +294,16 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
     renderPages(
       targets,
       async (cheque) => {
-        const url = await paintPrintPage({
+        const image = await paintPrintPage({
           template,
           cheque,
           printableFieldVisibility: printableFieldVisibility?.[cheque.id],
           printPreferences,
         });
-        made.push(url);
+        made.push(image);
         // A page finished for a superseded request is never shown.
-        if (superseded) releasePrintPage(url);
-        return url;
+        if (superseded) releasePrintPage(image);
+        return image;
       },
       () => superseded,
       (index, image) => {
@@ -350,7 +362,7 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
               key={`${index}-${cheque.id}`}
               template={template}
               cheque={cheque}
-              renderedPageImageUrl={image ?? null}
+              renderedPageImage={image ?? null}
               alwaysRender
               printPreferences={printPreferences}
               printableFieldVisibility={printableFieldVisibility?.[cheque.id]}

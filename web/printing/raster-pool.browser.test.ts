@@ -1,7 +1,7 @@
 // The painters on worker threads, in the real browser: pages of two templates and two
 // layouts, asked for in turn after the painters were warmed for one of them, come back as
-// images of exactly the pixels the page itself draws for them, and a released page's URL
-// is revoked by the painter that made it.
+// pieces that on white are exactly the pixels the page itself draws for them, and a
+// released page's URLs are revoked by the painter that made them.
 import "../index.css";
 import { beforeAll, describe, expect, it, vi } from "vitest";
 import type { TemplateField } from "../app/common/records.ts";
@@ -9,6 +9,7 @@ import type { ChequeTexts, DrawingTemplate } from "./cheque-fields.ts";
 import { drawChequeRaster, loadImage, rasterSize, type ChequeDrawing } from "./cheque-raster.ts";
 import { chequeFont } from "../app/cheque-maths/line-fit.ts";
 import { paintPrintPage, releasePrintPage, startPrintPainters } from "./raster-pool.ts";
+import type { PageImage } from "./page-png.ts";
 
 const field = (key: string, x: number, y: number, width: number): TemplateField => ({ key, label: key, x, y, width, height: 0.12, visible: true });
 const wide: DrawingTemplate = {
@@ -38,11 +39,17 @@ beforeAll(async () => {
   await document.fonts.load(chequeFont(16), "A");
 });
 
-async function pixelsOfUrl(url: string, width: number, height: number) {
-  const image = await loadImage(url);
-  expect([image.naturalWidth, image.naturalHeight]).toEqual([width, height]);
+// The page's pieces drawn where they stand on a white canvas of the page's size.
+async function pixelsOfPage(page: PageImage, width: number, height: number) {
+  expect([page.width, page.height]).toEqual([width, height]);
   const context = new OffscreenCanvas(width, height).getContext("2d")!;
-  context.drawImage(image, 0, 0);
+  context.fillStyle = "#ffffff";
+  context.fillRect(0, 0, width, height);
+  for (const { rect, url } of page.pieces) {
+    const image = await loadImage(url);
+    expect([image.naturalWidth, image.naturalHeight]).toEqual([rect.right - rect.left, rect.bottom - rect.top]);
+    context.drawImage(image, rect.left, rect.top);
+  }
   return new Uint32Array(context.getImageData(0, 0, width, height).data.buffer);
 }
 
@@ -62,7 +69,7 @@ describe("print page painters", () => {
     startPrintPainters(wide, portrait);
     // A page painted on the page itself would make its URL here.
     const madeHere = vi.spyOn(URL, "createObjectURL");
-    const urls = await Promise.all(drawings.map(paintPrintPage));
+    const pages = await Promise.all(drawings.map(paintPrintPage));
     expect(madeHere).not.toHaveBeenCalled();
     madeHere.mockRestore();
     for (const [index, drawing] of drawings.entries()) {
@@ -70,18 +77,25 @@ describe("print page painters", () => {
       const context = new OffscreenCanvas(width, height).getContext("2d")!;
       drawChequeRaster(context, drawing);
       const expected = new Uint32Array(context.getImageData(0, 0, width, height).data.buffer);
-      const painted = await pixelsOfUrl(urls[index], width, height);
+      // Only the inked areas are pieces: far less than the whole page.
+      const pieceArea = pages[index].pieces.reduce((sum, { rect }) => sum + (rect.right - rect.left) * (rect.bottom - rect.top), 0);
+      expect(pieceArea, `page ${index + 1}`).toBeLessThan((width * height) / 2);
+      const painted = await pixelsOfPage(pages[index], width, height);
       expect(painted.findIndex((pixel, i) => pixel !== expected[i]), `page ${index + 1}`).toBe(-1);
     }
-    urls.forEach(releasePrintPage);
+    pages.forEach(releasePrintPage);
   });
 
-  it("revoke a released page's URL", async () => {
-    const url = await paintPrintPage({ template: wide, cheque: cheque("Laila Nasser") });
-    await loadImage(url);
-    releasePrintPage(url);
-    await expect
-      .poll(() => loadImage(`${url}`).then(() => "loads", () => "revoked"))
-      .toBe("revoked");
+  it("revoke a released page's URLs", async () => {
+    const page = await paintPrintPage({ template: wide, cheque: cheque("Laila Nasser") });
+    const urls = page.pieces.map((piece) => piece.url);
+    expect(urls.length).toBeGreaterThan(1);
+    await Promise.all(urls.map((url) => loadImage(url)));
+    releasePrintPage(page);
+    for (const url of urls) {
+      await expect
+        .poll(() => loadImage(`${url}`).then(() => "loads", () => "revoked"))
+        .toBe("revoked");
+    }
   });
 });

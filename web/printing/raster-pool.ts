@@ -1,12 +1,13 @@
 // Paints print pages on a few worker threads, in parallel and off the main thread; where
 // workers cannot paint (no canvas or fonts there) or one fails to start, the page paints
-// them itself. A worker hands back an object URL it made itself (making one costs the main
-// thread about a millisecond, which for a long deck was most of its time) and revokes it
+// them itself. A worker hands back object URLs it made itself (making one costs the main
+// thread about a millisecond, which for a long deck was most of its time) and revokes them
 // when the page is released.
 import type { DrawingTemplate } from "./cheque-fields.ts";
 import { rasterSize, renderChequeImage, type ChequeDrawing, type SizedTemplate } from "./cheque-raster.ts";
 import type { PrintPreferences } from "../print-preferences/print-preferences.ts";
 import type { RasterAnswer, RasterRequest } from "./raster-worker.ts";
+import { wholePageImage, type PageImage } from "./page-png.ts";
 
 interface Painter {
   worker: Worker;
@@ -14,14 +15,14 @@ interface Painter {
   /** The template last sent, which the pages that follow are drawn on. */
   template: DrawingTemplate | null;
   ready: Promise<boolean>;
-  waiting: Map<number, { resolve: (url: string) => void; reject: (error: Error) => void }>;
+  waiting: Map<number, { resolve: (image: PageImage) => void; reject: (error: Error) => void }>;
 }
 
 const painterCount = Math.max(1, Math.min(8, (typeof navigator !== "undefined" ? navigator.hardwareConcurrency : 2) - 1));
 let painters: Painter[] | null = null;
 let nextPainter = 0;
 let nextId = 0;
-const painterOfPage = new Map<string, Painter>();
+const painterOfPage = new Map<PageImage, Painter>();
 
 function startPainter(): Painter {
   const worker = new Worker(new URL("./raster-worker.ts", import.meta.url), { type: "module" });
@@ -37,8 +38,8 @@ function startPainter(): Painter {
       const request = waiting.get(answer.id);
       waiting.delete(answer.id);
       if (answer.kind === "page") {
-        painterOfPage.set(answer.url, painter);
-        request?.resolve(answer.url);
+        painterOfPage.set(answer.image, painter);
+        request?.resolve(answer.image);
       } else request?.reject(new Error(answer.error));
     };
     worker.onerror = (event) => {
@@ -75,14 +76,16 @@ export function pagesAtOnce(): number {
   return workersCanPaint() ? painterCount * 2 : 4;
 }
 
-/** One print page as an object URL of a PNG blob; give it back with `releasePrintPage`. */
-export async function paintPrintPage(drawing: ChequeDrawing): Promise<string> {
-  const onThePage = () =>
-    renderChequeImage(drawing.template, drawing.cheque, {
-      printableFieldVisibility: drawing.printableFieldVisibility,
-      includeBackgroundImage: false,
-      printPreferences: drawing.printPreferences,
-    });
+/** One print page as object URLs of PNG blobs; give it back with `releasePrintPage`. */
+export async function paintPrintPage(drawing: ChequeDrawing): Promise<PageImage> {
+  const onThePage = async () =>
+    wholePageImage(
+      await renderChequeImage(drawing.template, drawing.cheque, {
+        printableFieldVisibility: drawing.printableFieldVisibility,
+        includeBackgroundImage: false,
+        printPreferences: drawing.printPreferences,
+      }),
+    );
   startPrintPainters();
   if (!painters) return onThePage();
   const painter = painters[nextPainter];
@@ -96,18 +99,21 @@ export async function paintPrintPage(drawing: ChequeDrawing): Promise<string> {
     painter.worker.postMessage({ kind: "template", template: { ...template, imageUrl: "" } } satisfies RasterRequest);
     painter.template = template;
   }
-  return new Promise<string>((resolve, reject) => {
+  return new Promise<PageImage>((resolve, reject) => {
     painter.waiting.set(id, { resolve, reject });
     painter.worker.postMessage({ kind: "paint", id, page } satisfies RasterRequest);
   });
 }
 
-/** Frees a page from `paintPrintPage`: its maker revokes its URL. */
-export function releasePrintPage(url: string): void {
-  const painter = painterOfPage.get(url);
-  painterOfPage.delete(url);
+/** Frees a page from `paintPrintPage`: its maker revokes its URLs. */
+export function releasePrintPage(image: PageImage): void {
+  const painter = painterOfPage.get(image);
+  painterOfPage.delete(image);
+  const urls = image.pieces.map((piece) => piece.url);
   // A stopped painter's URLs went with it.
   if (painter) {
-    if (painter.alive) painter.worker.postMessage({ kind: "release", url } satisfies RasterRequest);
-  } else if (url.startsWith("blob:")) URL.revokeObjectURL(url);
+    if (painter.alive) painter.worker.postMessage({ kind: "release", urls } satisfies RasterRequest);
+  } else {
+    for (const url of urls) if (url.startsWith("blob:")) URL.revokeObjectURL(url);
+  }
 }

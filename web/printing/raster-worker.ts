@@ -1,6 +1,6 @@
 // A print-page painter off the main thread: draws cheque pages on its own canvas, in the
-// cheque font loaded here, and hands back object URLs of PNG blobs, which it revokes when
-// asked. It says first whether it can, so the page paints the pages itself where a worker
+// cheque font loaded here, and hands back each page's pieces as object URLs of PNG blobs,
+// which it revokes when asked. It says first whether it can, so the page paints the pages itself where a worker
 // has no canvas or fonts.
 import latinExtUrl from "@fontsource-variable/space-grotesk/files/space-grotesk-latin-ext-wght-normal.woff2?url";
 import latinUrl from "@fontsource-variable/space-grotesk/files/space-grotesk-latin-wght-normal.woff2?url";
@@ -8,7 +8,7 @@ import vietnameseUrl from "@fontsource-variable/space-grotesk/files/space-grotes
 import type { DrawingTemplate } from "./cheque-fields.ts";
 import { drawChequeRaster, rasterSize, type ChequeDrawing } from "./cheque-raster.ts";
 import { chequeFont, chequeFontFamily } from "../app/cheque-maths/line-fit.ts";
-import { canvasPagePng } from "./page-png.ts";
+import { canvasPagePieces, type PageImage } from "./page-png.ts";
 
 /** A page's drawing less its template, which the painter was sent once before. */
 export type PageOfTemplate = Omit<ChequeDrawing, "template">;
@@ -16,11 +16,11 @@ export type RasterRequest =
   | { kind: "warm"; width: number; height: number }
   | { kind: "template"; template: DrawingTemplate }
   | { kind: "paint"; id: number; page: PageOfTemplate }
-  | { kind: "release"; url: string };
+  | { kind: "release"; urls: string[] };
 export type RasterAnswer =
   | { kind: "ready" }
   | { kind: "unable"; reason: string }
-  | { kind: "page"; id: number; url: string }
+  | { kind: "page"; id: number; image: PageImage }
   | { kind: "failed"; id: number; error: string };
 
 // The same faces as the page's style sheet, each for its own characters.
@@ -86,7 +86,8 @@ function paint(id: number, drawing: ChequeDrawing): void {
     context.save();
     const inked = drawChequeRaster(context, drawing);
     context.restore();
-    post({ kind: "page", id, url: URL.createObjectURL(canvasPagePng(context, width, height, inked)) });
+    const pieces = canvasPagePieces(context, width, height, inked).map(({ rect, png }) => ({ rect, url: URL.createObjectURL(png) }));
+    post({ kind: "page", id, image: { width, height, pieces } });
   } catch (error) {
     post({ kind: "failed", id, error: error instanceof Error ? error.message : String(error) });
   }
@@ -102,7 +103,7 @@ let template: DrawingTemplate | null = null;
 
 scope.onmessage = (event: MessageEvent<RasterRequest>) => {
   const request = event.data;
-  if (request.kind === "release") URL.revokeObjectURL(request.url);
+  if (request.kind === "release") request.urls.forEach((url) => URL.revokeObjectURL(url));
   else if (request.kind === "template") template = request.template;
   else if (request.kind === "warm") void ready.then(() => warm(request.width, request.height), () => {});
   else {

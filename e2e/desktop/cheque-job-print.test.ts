@@ -126,15 +126,31 @@ describe("a cheque job printed from the real window", () => {
     expect(Math.abs(found!.top - expected.top), `${key} top on page ${page}`).toBeLessThanOrEqual(1);
   }
 
+  const present = (xpath: string) =>
+    session
+      .request<Record<string, string>>("POST", "/element", { using: "xpath", value: xpath })
+      .then((found) => found[elementKey], () => undefined);
+
+  // Chooses the bank, again while its templates have not shown: a click that lands as its
+  // card re-renders can be lost under load.
+  async function chooseBank(bank: string, template: string) {
+    await waitFor(
+      async () => {
+        if (await present(button(template))) return true;
+        const card = await present(button(bank));
+        if (card) await session.request("POST", `/element/${card}/click`, {}).catch(() => undefined);
+        return undefined;
+      },
+      60_000,
+      `the templates of ${bank}`,
+    );
+  }
+
   // Opens the payee picker and chooses the payee, opening it again should a re-render of the
   // page close it before the payee list has arrived. While the editor is not open yet, the
   // template is chosen again: a click that lands as its card re-renders can be lost.
   async function choosePayee(template?: string) {
     const option = `//*[@data-slot="payee-list"]//button[normalize-space()="${payee}"]`;
-    const present = (xpath: string) =>
-      session
-        .request<Record<string, string>>("POST", "/element", { using: "xpath", value: xpath })
-        .then((found) => found[elementKey], () => undefined);
     await waitFor(
       async () => {
         if (!(await present(`//*[@data-slot="payee-list"]`))) {
@@ -173,7 +189,7 @@ describe("a cheque job printed from the real window", () => {
   }
 
   it("puts each cheque's payee, figures and date within 1 mm of where the template places them", async () => {
-    await click(session, button(jobBank.name));
+    await chooseBank(jobBank.name, jobTemplate.name);
     await click(session, button(jobTemplate.name));
     const today = new Date();
     await printJob(3, "12500.5");

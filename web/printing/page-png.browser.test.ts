@@ -8,7 +8,7 @@ import type { TemplateField } from "../app/common/records.ts";
 import type { ChequeTexts, DrawingTemplate } from "./cheque-fields.ts";
 import { drawChequeRaster, rasterSize, type ChequeDrawing } from "./cheque-raster.ts";
 import { chequeFont } from "../app/cheque-maths/line-fit.ts";
-import { canvasPagePieces, readAreas, type PagePiece, type PixelRect } from "./page-png.ts";
+import { canvasPagePieces, pieceRects, readAreas, type PagePiece, type PixelRect } from "./page-png.ts";
 import type { PrintPreferences } from "../print-preferences/print-preferences.ts";
 
 const field = (key: string, x: number, y: number, width: number, extra: Partial<TemplateField> = {}): TemplateField => ({
@@ -110,7 +110,7 @@ describe("print page PNGs", () => {
     expect(inkedPixels).toBeGreaterThan(1000);
     expect(outside).toBe(0);
     const pieces = canvasPagePieces(page.context, page.width, page.height, page.inked);
-    expect(pieces.map((piece) => piece.rect)).toEqual(areas);
+    expect(pieces.map((piece) => piece.rect)).toEqual(pieceRects(areas));
     expect(firstDifference(await decoded(pieces, page.width, page.height), page.pixels)).toBe(-1);
   });
 

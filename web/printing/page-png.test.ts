@@ -3,7 +3,7 @@
 // page's edges) come back as exactly the pixels of a white page with those areas.
 import { crc32, inflateSync } from "node:zlib";
 import { describe, expect, it } from "vitest";
-import { pagePng, readAreas } from "./page-png.ts";
+import { pagePng, pieceRects, readAreas } from "./page-png.ts";
 import { whitePixel, type PixelArea } from "./page-rows-zlib.ts";
 
 const ink = 0xff2d1507; // opaque #07152d as a little-endian word
@@ -107,5 +107,20 @@ describe("readAreas", () => {
     ],
   ])("%s", (_, inked, expected) => {
     expect(readAreas(inked, 100, 100)).toEqual(expected);
+  });
+});
+
+describe("pieceRects", () => {
+  const line = (top: number, left = 100, right = 900) => ({ left, top, right, bottom: top + 40 });
+  it.each([
+    ["joins lines of text one under the other", [line(100), line(150)], [{ left: 100, top: 100, right: 900, bottom: 190 }]],
+    ["keeps apart a date in one corner and a memo in the other", [line(10, 700, 900), line(700, 10, 200)], [line(10, 700, 900), line(700, 10, 200)]],
+    [
+      "joins a third area the joined box now overlaps",
+      [line(100), line(150), { left: 400, top: 170, right: 420, bottom: 600 }],
+      [{ left: 100, top: 100, right: 900, bottom: 600 }],
+    ],
+  ])("%s", (_, areas, expected) => {
+    expect(pieceRects(areas)).toEqual(expected);
   });
 });

@@ -103,6 +103,34 @@ export function readAreas(inked: readonly PixelRect[], width: number, height: nu
   return rects;
 }
 
+const areaOf = (rect: PixelRect) => (rect.right - rect.left) * (rect.bottom - rect.top);
+
+/**
+ * The rectangles the page is cut into: each image costs the window more than its pixels
+ * (a long deck holds thousands), so two areas whose joint box is not much larger than both
+ * together (lines of text one under the other) are one piece, as are any that overlap.
+ */
+export function pieceRects(areas: readonly PixelRect[]): PixelRect[] {
+  const rects = [...areas];
+  let joined = true;
+  while (joined) {
+    joined = false;
+    for (let i = 0; i < rects.length && !joined; i += 1) {
+      for (let j = i + 1; j < rects.length && !joined; j += 1) {
+        const [a, b] = [rects[i], rects[j]];
+        const box = { left: Math.min(a.left, b.left), top: Math.min(a.top, b.top), right: Math.max(a.right, b.right), bottom: Math.max(a.bottom, b.bottom) };
+        const overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        if (overlap || areaOf(box) <= 1.5 * (areaOf(a) + areaOf(b))) {
+          rects[i] = box;
+          rects.splice(j, 1);
+          joined = true;
+        }
+      }
+    }
+  }
+  return rects;
+}
+
 /** Whether the area's outer ring is all white, but for sides on the canvas's own edge. */
 function ringIsWhite(area: PixelArea, canvasWidth: number, canvasHeight: number): boolean {
   const { left, top, width, height, pixels } = area;
@@ -155,7 +183,7 @@ export interface PagePiece {
  * are exactly its pixels. A page without ink has no piece.
  */
 export function canvasPagePieces(context: PixelReader, width: number, height: number, inked: readonly PixelRect[]): PagePiece[] {
-  const rects = readAreas(inked, width, height);
+  const rects = pieceRects(readAreas(inked, width, height));
   const areas = rects.map((rect) => readArea(context, rect));
   if (areas.every((area) => ringIsWhite(area, width, height))) {
     return areas.map((area, index) => ({ rect: rects[index], png: pagePng(area.width, area.height, [{ ...area, left: 0, top: 0 }]) }));

@@ -76,6 +76,29 @@ export function pagePng(width: number, height: number, areas: readonly PixelArea
   return new Blob(parts as BlobPart[], { type: "image/png" });
 }
 
+const overlap = (a: PixelRect, b: PixelRect) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+const areaOf = (rect: PixelRect) => (rect.right - rect.left) * (rect.bottom - rect.top);
+
+/** Joins two rectangles into their joint box while `join` says so of some pair. */
+function joined(rects: PixelRect[], join: (a: PixelRect, b: PixelRect, box: PixelRect) => boolean): PixelRect[] {
+  let found = true;
+  while (found) {
+    found = false;
+    for (let i = 0; i < rects.length && !found; i += 1) {
+      for (let j = i + 1; j < rects.length && !found; j += 1) {
+        const [a, b] = [rects[i], rects[j]];
+        const box = { left: Math.min(a.left, b.left), top: Math.min(a.top, b.top), right: Math.max(a.right, b.right), bottom: Math.max(a.bottom, b.bottom) };
+        if (join(a, b, box)) {
+          rects[i] = box;
+          rects.splice(j, 1);
+          found = true;
+        }
+      }
+    }
+  }
+  return rects;
+}
+
 /** The rectangles grown by the margin, kept on the canvas, and joined until none overlap. */
 export function readAreas(inked: readonly PixelRect[], width: number, height: number): PixelRect[] {
   const rects = inked
@@ -86,24 +109,8 @@ export function readAreas(inked: readonly PixelRect[], width: number, height: nu
       bottom: Math.min(height, Math.ceil(rect.bottom) + inkMargin),
     }))
     .filter((rect) => rect.right > rect.left && rect.bottom > rect.top);
-  let joined = true;
-  while (joined) {
-    joined = false;
-    for (let i = 0; i < rects.length && !joined; i += 1) {
-      for (let j = i + 1; j < rects.length && !joined; j += 1) {
-        const [a, b] = [rects[i], rects[j]];
-        if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) {
-          rects[i] = { left: Math.min(a.left, b.left), top: Math.min(a.top, b.top), right: Math.max(a.right, b.right), bottom: Math.max(a.bottom, b.bottom) };
-          rects.splice(j, 1);
-          joined = true;
-        }
-      }
-    }
-  }
-  return rects;
+  return joined(rects, overlap);
 }
-
-const areaOf = (rect: PixelRect) => (rect.right - rect.left) * (rect.bottom - rect.top);
 
 /**
  * The rectangles the page is cut into: each image costs the window more than its pixels
@@ -111,24 +118,7 @@ const areaOf = (rect: PixelRect) => (rect.right - rect.left) * (rect.bottom - re
  * together (lines of text one under the other) are one piece, as are any that overlap.
  */
 export function pieceRects(areas: readonly PixelRect[]): PixelRect[] {
-  const rects = [...areas];
-  let joined = true;
-  while (joined) {
-    joined = false;
-    for (let i = 0; i < rects.length && !joined; i += 1) {
-      for (let j = i + 1; j < rects.length && !joined; j += 1) {
-        const [a, b] = [rects[i], rects[j]];
-        const box = { left: Math.min(a.left, b.left), top: Math.min(a.top, b.top), right: Math.max(a.right, b.right), bottom: Math.max(a.bottom, b.bottom) };
-        const overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-        if (overlap || areaOf(box) <= 1.5 * (areaOf(a) + areaOf(b))) {
-          rects[i] = box;
-          rects.splice(j, 1);
-          joined = true;
-        }
-      }
-    }
-  }
-  return rects;
+  return joined([...areas], (a, b, box) => overlap(a, b) || areaOf(box) <= 1.5 * (areaOf(a) + areaOf(b)));
 }
 
 /** Whether the area's outer ring is all white, but for sides on the canvas's own edge. */

@@ -73,13 +73,14 @@ async function openJobEditor() {
 // Stands in for the print dialog: records the pages the deck holds, then ends printing.
 async function catchPrinting(page: Awaited<ReturnType<typeof openJobEditor>>) {
   await page.evaluate(() => {
-    const printed: { pages: number; images: number }[] = [];
+    const printed: { pages: number; painted: number }[] = [];
     (window as unknown as { __printed: typeof printed }).__printed = printed;
     window.print = () => {
-      const deck = document.querySelector('[data-print-deck-root="true"]');
+      // A painted page holds the images of its inked pieces; a fallback page draws its texts.
+      const pages = [...(document.querySelector('[data-print-deck-root="true"]')?.querySelectorAll(".print-page") ?? [])];
       printed.push({
-        pages: deck?.querySelectorAll(".print-page").length ?? 0,
-        images: deck?.querySelectorAll(".print-page img").length ?? 0,
+        pages: pages.length,
+        painted: pages.filter((sheet) => sheet.querySelector("img") && !sheet.querySelector("[data-print-fallback]")).length,
       });
       setTimeout(() => window.dispatchEvent(new Event("afterprint")), 0);
     };
@@ -116,7 +117,7 @@ describe("a cheque job on the Private host", () => {
     await catchPrinting(page);
     await page.getByRole("button", { name: "Print All" }).click();
     await page.waitForFunction(() => (document.getElementById("job-amount") as HTMLInputElement | null)?.value === "");
-    expect(await page.evaluate(() => (window as unknown as { __printed: unknown }).__printed)).toEqual([{ pages: 3, images: 3 }]);
+    expect(await page.evaluate(() => (window as unknown as { __printed: unknown }).__printed)).toEqual([{ pages: 3, painted: 3 }]);
 
     // The printed job was saved in place; the editor now holds a new job of its own.
     const after = await savedJobs();
@@ -142,7 +143,7 @@ describe("a cheque job on the Private host", () => {
     await catchPrinting(page);
     await page.getByRole("button", { name: "Print All" }).click();
     await page.waitForFunction(() => (document.getElementById("job-amount") as HTMLInputElement | null)?.value === "");
-    expect(await page.evaluate(() => (window as unknown as { __printed: unknown }).__printed)).toEqual([{ pages: 1, images: 1 }]);
+    expect(await page.evaluate(() => (window as unknown as { __printed: unknown }).__printed)).toEqual([{ pages: 1, painted: 1 }]);
     const afterPrinting = (await savedJobs()).filter((job) => !before.has(job.id));
     expect(afterPrinting).toEqual([expect.objectContaining({ id: added[0].id, payee, amount: "750" })]);
   });

@@ -51,12 +51,21 @@ describe("waiting for the deck", () => {
     expect(wait.done).toBe(true);
   });
 
-  it.each([
-    ["no deck", () => undefined],
-    ["a settled deck", () => deckElement(true)],
-  ])("does not wait with %s", async (_, arrange) => {
-    arrange();
+  it("does not wait with a settled deck", async () => {
+    deckElement(true);
     const wait = track(waitForDeckSettled());
+    await vi.advanceTimersByTimeAsync(0);
+    expect(wait.done).toBe(true);
+  });
+
+  it("waits for a deck that mounts after the wait began, until it settles", async () => {
+    const wait = track(waitForDeckSettled());
+    await vi.advanceTimersByTimeAsync(100);
+    expect(wait.done).toBe(false);
+    const deck = deckElement(false);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(wait.done).toBe(false);
+    deck.setAttribute("data-print-deck-settled", "true");
     await vi.advanceTimersByTimeAsync(0);
     expect(wait.done).toBe(true);
   });
@@ -131,8 +140,9 @@ describe("print sequence", () => {
   it("clears the target and reports the failure when there is no print dialog", async () => {
     const clear = vi.fn();
     vi.stubGlobal("print", undefined);
+    // No deck ever mounts here: the sequence waits the deck's 5 s for it, then goes on.
     const sequence = track(runPrintSequence({ setTarget: () => {}, clearTarget: clear }));
-    await vi.advanceTimersByTimeAsync(100);
+    await vi.advanceTimersByTimeAsync(5_100);
     expect((sequence.error as Error).message).toBe("Print dialog is unavailable outside the browser runtime.");
     expect(clear).toHaveBeenCalledTimes(1);
     expect(vi.getTimerCount()).toBe(0);

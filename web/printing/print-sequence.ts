@@ -7,10 +7,14 @@ export function waitTwoFrames(): Promise<void> {
   return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve())));
 }
 
-/** Waits for the first cheque deck to report every page rendered or failed, for 5 s at most. */
+/**
+ * Waits for the first cheque deck to report every page rendered or failed, for 5 s at most.
+ * A deck not yet there is waited for too: on a busy machine it can mount later than the
+ * frames after its target was set, and printing then would print no page.
+ */
 export function waitForDeckSettled(timeoutMs = deckSettleTimeoutMs): Promise<void> {
-  const deck = document.querySelector('[data-print-deck-root="true"]');
-  if (!deck || deck.getAttribute("data-print-deck-settled") === "true") return Promise.resolve();
+  const settled = () => document.querySelector('[data-print-deck-root="true"]')?.getAttribute("data-print-deck-settled") === "true";
+  if (settled()) return Promise.resolve();
   return new Promise((resolve) => {
     const finish = () => {
       observer.disconnect();
@@ -18,9 +22,9 @@ export function waitForDeckSettled(timeoutMs = deckSettleTimeoutMs): Promise<voi
       resolve();
     };
     const observer = new MutationObserver(() => {
-      if (deck.getAttribute("data-print-deck-settled") === "true") finish();
+      if (settled()) finish();
     });
-    observer.observe(deck, { attributes: true, attributeFilter: ["data-print-deck-settled"] });
+    observer.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ["data-print-deck-settled"] });
     const timer = setTimeout(finish, timeoutMs);
   });
 }
